@@ -1,0 +1,9 @@
+/* The platform's master header. */
+#ifndef VOLE_WINDOWS_H
+#define VOLE_WINDOWS_H
+
+#include "windef.h"
+#include "winerror.h"
+#include "winbase.h"
+
+#endif
