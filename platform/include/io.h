@@ -20,6 +20,9 @@ _CRTIMP int __cdecl _setmode(int fd, int mode);
 _CRTIMP int __cdecl _fileno(FILE *stream);
 _CRTIMP int __cdecl _unlink(const char *path);
 _CRTIMP int __cdecl _isatty(int fd);
+/* The kernel handle of a descriptor, and a descriptor over a handle. */
+_CRTIMP long __cdecl _get_osfhandle(int fd);
+_CRTIMP int __cdecl _open_osfhandle(long handle, int flags);
 
 EXTERN_C_END
 

@@ -1,0 +1,2 @@
+// String resources.
+#include <windows.h>
