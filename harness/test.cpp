@@ -96,25 +96,38 @@ void test_exit(int code)
     ExitProcess((UINT)code);
 }
 
-struct test_thread_data *get_thread_data(void)
+// A thread's first call: its record is made and stored in the slot.
+__attribute__((noinline)) static struct test_thread_data *new_thread_data(void)
+{
+    struct test_thread_data *data =
+        (struct test_thread_data *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(*data));
+    if (!data || !TlsSetValue(thread_data_index, data))
+        data = &fallback_thread_data;
+    return data;
+}
+
+// get_thread_data, inlined into the calls that every check makes.
+static inline struct test_thread_data *thread_data(void)
 {
     DWORD saved_error = GetLastError();
     struct test_thread_data *data = &fallback_thread_data;
     if (thread_data_index != TLS_OUT_OF_INDEXES) {
         data = (struct test_thread_data *)TlsGetValue(thread_data_index);
-        if (!data) {
-            data = (struct test_thread_data *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(*data));
-            if (!data || !TlsSetValue(thread_data_index, data))
-                data = &fallback_thread_data;
-        }
+        if (__builtin_expect(!data, 0))
+            data = new_thread_data();
     }
     SetLastError(saved_error);
     return data;
 }
 
+struct test_thread_data *get_thread_data(void)
+{
+    return thread_data();
+}
+
 void test_set_location(const char *file, int line)
 {
-    struct test_thread_data *data = get_thread_data();
+    struct test_thread_data *data = thread_data();
     const char *base = strrchr(file, '/');
     if (!base)
         base = strrchr(file, '\\');
@@ -124,7 +137,7 @@ void test_set_location(const char *file, int line)
 
 int test_ok(int condition, const char *format, ...)
 {
-    struct test_thread_data *data = get_thread_data();
+    struct test_thread_data *data = thread_data();
     const char *outcome;
     if (data->todo_level) {
         if (!condition) {

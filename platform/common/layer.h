@@ -17,7 +17,44 @@ EXTERN_C_START
 DECLSPEC_EXPORT void layer_register_ordinals(const void *anchor, const struct layer_ordinal *table,
                                              unsigned count);
 
+/* Registers the resources of the module that contains `anchor`: `data`
+   holds `size` bytes in the 32-bit resource file format, and stays valid
+   for the life of the module.  The build calls it from a constructor of
+   every module that has resources (vole_add_resources). */
+DECLSPEC_EXPORT void layer_register_resources(const void *anchor, const void *data, unsigned size);
+
 EXTERN_C_END
+
+#ifdef __cplusplus
+/* The ANSI code page, 1252: bytes 0x80 to 0x9F hold the characters of this
+   table (0 where the code page leaves the byte undefined), every other
+   byte is the character of the same value. */
+static const WCHAR layer_cp1252_high[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E,
+    0x0178};
+
+/* The ANSI byte of a character; '?' for a character outside the code page. */
+static inline char layer_ansi_from_wide(WCHAR c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || (c < 0xA0 && !layer_cp1252_high[c - 0x80]))
+        return static_cast<char>(c);
+    for (int i = 0; i < 32; i++)
+        if (layer_cp1252_high[i] && layer_cp1252_high[i] == c)
+            return static_cast<char>(0x80 + i);
+    return '?';
+}
+
+/* The character of an ANSI byte; an undefined byte maps to the character
+   of its own value. */
+static inline WCHAR layer_wide_from_ansi(char b)
+{
+    unsigned char u = static_cast<unsigned char>(b);
+    if (u >= 0x80 && u < 0xA0 && layer_cp1252_high[u - 0x80])
+        return layer_cp1252_high[u - 0x80];
+    return u;
+}
+#endif
 
 /* Declares the ordinal table of a library from its constructor. */
 #define LAYER_ORDINALS(...)                                                           \

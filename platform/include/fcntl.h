@@ -19,4 +19,8 @@
 #define _O_SEQUENTIAL 0x0020
 #define _O_RANDOM 0x0010
 
+/* Permission of a file that _open creates. */
+#define _S_IREAD 0x0100
+#define _S_IWRITE 0x0080
+
 #endif

@@ -3,16 +3,16 @@
 
 #include "kernel32_private.h"
 
-static thread_local DWORD last_error __attribute__((tls_model("initial-exec"))) = 0;
+__thread DWORD layer_last_error = 0;
 
 extern "C" DWORD WINAPI GetLastError(void)
 {
-    return last_error;
+    return layer_last_error;
 }
 
 extern "C" void WINAPI SetLastError(DWORD error)
 {
-    last_error = error;
+    layer_last_error = error;
 }
 
 DWORD error_from_errno(int err)
@@ -45,5 +45,5 @@ DWORD error_from_errno(int err)
 
 void set_error_from_errno(int err)
 {
-    last_error = error_from_errno(err);
+    layer_last_error = error_from_errno(err);
 }

@@ -5,9 +5,38 @@
 #include <windows.h>
 #include <errno.h>
 
+#include <string>
+#include <vector>
+
 // Maps a C library error number onto the system error code.
 DWORD error_from_errno(int err);
 // Sets the last error from a C library error number.
 void set_error_from_errno(int err);
+// The calling thread's last error itself, for the layer's fast paths: the
+// exports GetLastError and SetLastError are reached through the PLT.
+extern __thread DWORD layer_last_error __attribute__((visibility("hidden"), tls_model("initial-exec")));
+
+// Private environment variables through which CreateProcessA hands a child
+// its exact command line and its start-up information; the child's kernel32
+// takes them out of the environment as it starts.
+#define LAYER_COMMAND_LINE_VARIABLE "VOLE_LAYER_COMMAND_LINE"
+#define LAYER_STARTUP_VARIABLE "VOLE_LAYER_STARTUP"
+
+// The start-up record as text: the numbers of STARTUPINFOA and the error
+// mode, then the desktop and the title, each "-" for none or its length, a
+// colon and the text.
+std::string encode_startup(const STARTUPINFOA *info, UINT error_mode);
+
+// The process's environment, "NAME=value" each.
+std::vector<std::string> environment_copy(void);
+
+// The current error mode (SetErrorMode).
+UINT current_error_mode(void);
+
+// Host path of a platform path: every '\' becomes '/'.
+std::string host_path(const char *path);
+
+// The host descriptor behind one of the process's standard handles, or -1.
+int std_handle_fd(DWORD which);
 
 #endif

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <stdlib.h>
 
+#include "kernel32_private.h"
+
 namespace {
 
 constexpr DWORD expansion_count = 1024;
@@ -65,13 +67,12 @@ extern "C" DWORD WINAPI TlsAlloc(void)
     return TLS_OUT_OF_INDEXES;
 }
 
-extern "C" LPVOID WINAPI TlsGetValue(DWORD index)
+namespace {
+
+// The expansion slots and invalid indexes, kept out of the fast path so
+// that a read of a fast slot stays a small leaf function.
+__attribute__((noinline)) LPVOID get_slow_value(DWORD index)
 {
-    if (__builtin_expect(index < TLS_MINIMUM_AVAILABLE, 1)) {
-        slot_value &slot = fast_slots[index];
-        SetLastError(ERROR_SUCCESS);
-        return slot.generation == current_generation(index) ? slot.value : nullptr;
-    }
     if (index >= total_slots) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -79,6 +80,17 @@ extern "C" LPVOID WINAPI TlsGetValue(DWORD index)
     slot_value *slot = find_slot(index, false);
     SetLastError(ERROR_SUCCESS);
     return slot && slot->generation == current_generation(index) ? slot->value : nullptr;
+}
+
+} // namespace
+
+extern "C" LPVOID WINAPI TlsGetValue(DWORD index)
+{
+    if (__builtin_expect(index >= TLS_MINIMUM_AVAILABLE, 0))
+        return get_slow_value(index);
+    slot_value &slot = fast_slots[index];
+    layer_last_error = ERROR_SUCCESS;
+    return slot.generation == current_generation(index) ? slot.value : nullptr;
 }
 
 extern "C" BOOL WINAPI TlsSetValue(DWORD index, LPVOID value)

@@ -6,6 +6,7 @@
 // itself (the C library's fopen, an inherited one) counts as text, as a
 // stream opened without "b" is on the platform.
 #include <io.h>
+#include <windows.h>
 
 #include <errno.h>
 #include <stdarg.h>
@@ -17,12 +18,18 @@
 #include <mutex>
 #include <vector>
 
+#include "../kernel32/layer_fd.h"
+
 namespace {
 
 constexpr unsigned max_descriptors = 4096;
 std::mutex mode_lock;
 bool binary_mode[max_descriptors];
 int pending_byte[max_descriptors]; // a byte read ahead in text mode, or -1
+// The kernel handle of each descriptor, made on first request: a handle
+// over the descriptor itself, or the handle that _open_osfhandle adopted.
+// Closing the descriptor closes its handle.
+HANDLE os_handle[max_descriptors];
 
 __attribute__((constructor)) void clear_pending()
 {
@@ -33,6 +40,19 @@ __attribute__((constructor)) void clear_pending()
 bool valid_fd(int fd)
 {
     return fd >= 0 && static_cast<unsigned>(fd) < max_descriptors && fcntl(fd, F_GETFD) != -1;
+}
+
+// Forgets the handle of a descriptor and closes it.
+void drop_os_handle(int fd)
+{
+    HANDLE handle;
+    {
+        std::lock_guard<std::mutex> guard(mode_lock);
+        handle = os_handle[fd];
+        os_handle[fd] = nullptr;
+    }
+    if (handle)
+        layer_close_handle_of_fd(handle, fd);
 }
 
 bool is_binary(int fd)
@@ -121,6 +141,7 @@ extern "C" int __cdecl _open(const char *path, int flags, ...)
         errno = EMFILE;
         return -1;
     }
+    drop_os_handle(fd); // left over from a descriptor closed behind the runtime's back
     set_binary(fd, (flags & _O_BINARY) != 0);
     return fd;
 }
@@ -136,6 +157,7 @@ extern "C" int __cdecl _close(int fd)
         std::lock_guard<std::mutex> guard(mode_lock);
         pending_byte[fd] = -1;
     }
+    drop_os_handle(fd);
     return ::close(fd) == 0 ? 0 : -1;
 }
 
@@ -153,6 +175,7 @@ extern "C" int __cdecl _dup(int fd)
         errno = EMFILE;
         return -1;
     }
+    drop_os_handle(copy);
     set_binary(copy, is_binary(fd));
     return copy;
 }
@@ -165,9 +188,19 @@ extern "C" int __cdecl _dup2(int fd, int target)
     }
     if (fd == target)
         return 0;
+    drop_os_handle(target);
     if (::dup2(fd, target) < 0)
         return -1;
     set_binary(target, is_binary(fd));
+    {
+        std::lock_guard<std::mutex> guard(mode_lock);
+        pending_byte[target] = -1;
+    }
+    // A standard descriptor is also the process's standard handle.
+    if (target <= 2) {
+        static const DWORD which[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+        SetStdHandle(which[target], reinterpret_cast<HANDLE>(_get_osfhandle(target)));
+    }
     return 0;
 }
 
@@ -287,4 +320,54 @@ extern "C" int __cdecl _unlink(const char *path)
 extern "C" int __cdecl _isatty(int fd)
 {
     return isatty(fd);
+}
+
+extern "C" long __cdecl _get_osfhandle(int fd)
+{
+    if (!valid_fd(fd)) {
+        errno = EBADF;
+        return -1;
+    }
+    std::lock_guard<std::mutex> guard(mode_lock);
+    if (!os_handle[fd]) {
+        // The standard descriptors start with the process's standard handles.
+        static const DWORD which[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+        if (fd <= 2) {
+            HANDLE std = GetStdHandle(which[fd]);
+            DWORD error = GetLastError();
+            if (std && std != INVALID_HANDLE_VALUE && layer_fd_of_handle(std) == fd)
+                os_handle[fd] = std;
+            SetLastError(error);
+        }
+        if (!os_handle[fd])
+            os_handle[fd] = layer_handle_for_fd(fd, FALSE);
+        if (!os_handle[fd]) {
+            errno = EMFILE;
+            return -1;
+        }
+    }
+    return reinterpret_cast<long>(os_handle[fd]);
+}
+
+extern "C" int __cdecl _open_osfhandle(long handle, int flags)
+{
+    int source = layer_fd_of_handle(reinterpret_cast<HANDLE>(handle));
+    if (source < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    int fd = fcntl(source, (flags & _O_NOINHERIT) ? F_DUPFD_CLOEXEC : F_DUPFD, 3);
+    if (fd < 0)
+        return -1;
+    if (static_cast<unsigned>(fd) >= max_descriptors) {
+        ::close(fd);
+        errno = EMFILE;
+        return -1;
+    }
+    drop_os_handle(fd);
+    set_binary(fd, (flags & _O_BINARY) != 0);
+    std::lock_guard<std::mutex> guard(mode_lock);
+    pending_byte[fd] = -1;
+    os_handle[fd] = reinterpret_cast<HANDLE>(handle);
+    return fd;
 }

@@ -1,0 +1,102 @@
+/* The test shell: reporting, utilities, the resource catalogue and the
+   test run. */
+#ifndef VOLE_SHELL_H
+#define VOLE_SHELL_H
+
+#include <stdarg.h>
+#include <stddef.h>
+
+#include <windows.h>
+
+/* The kinds of report; the arguments that follow the kind are given in
+   brackets. */
+enum report_kind {
+    REPORT_STATUS,         /* format, arguments */
+    REPORT_PROGRESS_START, /* group (int), total (unsigned) */
+    REPORT_STEP,           /* format, arguments */
+    REPORT_ADVANCE,        /* n (int), format, arguments */
+    REPORT_TEMP_DIR,       /* path */
+    REPORT_OUTFILE,        /* path */
+    REPORT_WARNING,        /* format, arguments */
+    REPORT_ERROR,          /* format, arguments */
+    REPORT_FATAL,          /* format, arguments; does not return */
+    REPORT_QUESTION,       /* message-box type (int), format, arguments */
+    REPORT_CONSOLE_MODE,
+    REPORT_QUIET_MODE
+};
+
+/* Progress groups. */
+#define PROGRESS_EXTRACTION 0
+#define PROGRESS_RUNNING 1
+#define PROGRESS_NETWORK 2
+
+/* A back-end's handler receives the arguments that followed the kind. */
+typedef int (*report_handler)(va_list *args);
+
+struct report_back_end {
+    report_handler handlers[REPORT_QUESTION + 1];
+};
+
+int report(enum report_kind kind, ...);
+int question_default(int type);
+DWORD WINAPI gui_thread_proc(LPVOID parameter);
+
+/* Progress state of the back-ends. */
+extern int progress_group;
+extern unsigned progress_total;
+extern unsigned progress_count;
+
+/* Set by the dialog once it is ready. */
+extern HANDLE gui_ready_event;
+
+/* Utilities: allocation that cannot fail silently, formatting into new
+   heap blocks owned by the caller, and the writer of the report file. */
+void *checked_malloc(size_t size);
+void *checked_realloc(void *block, size_t size);
+char *format_va(size_t *length, const char *format, va_list args);
+char *format_args(size_t *length, va_list *args);
+char *format_string(size_t *length, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void report_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+/* The resource catalogue. */
+void load_revisions(void);
+const char *lookup_revision(const char *path);
+const char *test_source_file(const char *dll, const char *test);
+BOOL CALLBACK count_resource_proc(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param);
+const void *load_test_resource(int id, DWORD *size);
+
+/* The test run. */
+struct test_program {
+    char *name;
+    int subtest_count;
+    char **subtests;
+    char *exe_path;
+};
+
+/* Time limits of a listing and of a test, in milliseconds. */
+#define LIST_TIME_LIMIT 5000
+#define TEST_TIME_LIMIT 120000
+
+char *run_all_tests(const char *report_name, const char *tag, const char *url);
+int running_under_vole(void);
+void print_os_version(void);
+void extract_test(struct test_program *program, const char *directory, int id);
+/* Creates a new directory "wct..." in base, trying unique numbers from
+   first_unique on; a name that exists already, whatever it is, is never
+   used. */
+char *create_temp_directory(const char *base, unsigned first_unique);
+/* Reads the test names after "Valid test names:" into the program's list;
+   0 when the heading is missing. */
+int parse_subtest_list(struct test_program *program, const char *text);
+void list_subtests(const char *directory, struct test_program *program, int id);
+int run_process(const char *command_line, const char *output_file, DWORD limit);
+void run_subtest(const struct test_program *program, const char *test);
+void remove_directory_tree(const char *directory);
+
+/* The front: options and the start-up hand-over. */
+char *next_token(char *text);
+void print_usage(void);
+__attribute__((noreturn)) void shell_main(char *command_line);
+char *skip_program_name(char *command_line);
+
+#endif

@@ -1,0 +1,135 @@
+// GetCommandLineA of a program started with an argument vector: each
+// argument quoted so that the platform's splitting rules give it back,
+// and a command line handed down by a parent taken as it is.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "run.h"
+
+namespace {
+
+const char *const self = SELF_PROGRAM;
+const char command_line_variable[] = "VOLE_LAYER_COMMAND_LINE";
+
+// Splits a command line by the platform's rules: blanks and tabs separate
+// arguments outside quotes; 2n backslashes before a quote give n and the
+// quote opens or closes quoting; 2n+1 give n and a literal quote; other
+// backslashes are literal.
+std::vector<std::string> split(const std::string &line)
+{
+    std::vector<std::string> args;
+    size_t i = 0;
+    while (true) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            i++;
+        if (i == line.size())
+            break;
+        std::string arg;
+        bool quoted = false;
+        while (i < line.size()) {
+            size_t backslashes = 0;
+            while (i < line.size() && line[i] == '\\') {
+                backslashes++;
+                i++;
+            }
+            if (i < line.size() && line[i] == '"') {
+                arg.append(backslashes / 2, '\\');
+                if (backslashes % 2)
+                    arg += '"';
+                else
+                    quoted = !quoted;
+                i++;
+                continue;
+            }
+            arg.append(backslashes, '\\');
+            if (i == line.size() || ((line[i] == ' ' || line[i] == '\t') && !quoted))
+                break;
+            arg += line[i++];
+        }
+        args.push_back(arg);
+    }
+    return args;
+}
+
+std::string command_line_of(const std::vector<std::string> &args, const run::options &opts = {})
+{
+    std::vector<std::string> argv = {self, "child"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    run::result r = run::program(argv, opts);
+    CHECK_MSG(r.exit_code == 0, "child exit code " + std::to_string(r.exit_code));
+    size_t end = r.out.rfind('\n');
+    CHECK_TEXT(end == std::string::npos ? "" : r.out.substr(end + 1), "hidden",
+               "the variable that hands a command line down is not in the child's environment");
+    return r.out.substr(0, end);
+}
+
+struct quoting_case {
+    std::string arg;
+    std::string quoted; // as it appears in the command line
+};
+
+void test_quoting()
+{
+    const quoting_case cases[] = {
+        {"plain", "plain"},
+        {"two words", "\"two words\""},
+        {"", "\"\""},
+        {"tab\there", "\"tab\there\""},
+        {"C:\\dir\\file.txt", "C:\\dir\\file.txt"},
+        {"trailing\\", "trailing\\"},
+        {"a b\\", "\"a b\\\\\""},
+        {"a b\\\\", "\"a b\\\\\\\\\""},
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},
+        {"x\\\"y", "\"x\\\\\\\"y\""},
+        {"\"", "\"\\\"\""},
+        {"\\\\server\\share dir\\", "\"\\\\server\\share dir\\\\\""},
+    };
+    for (const quoting_case &c : cases) {
+        std::string line = command_line_of({c.arg});
+        CHECK_TEXT(line, std::string(self) + " child " + c.quoted, "command line of [" + c.arg + "]");
+        std::vector<std::string> back = split(line);
+        CHECK_MSG(back.size() == 3 && back[2] == c.arg, "[" + c.arg + "] splits back");
+    }
+
+    // All at once, with neighbours: every argument comes back in order.
+    std::vector<std::string> all;
+    for (const quoting_case &c : cases)
+        all.push_back(c.arg);
+    std::vector<std::string> back = split(command_line_of(all));
+    std::vector<std::string> expected = {self, "child"};
+    expected.insert(expected.end(), all.begin(), all.end());
+    CHECK(back == expected);
+}
+
+void test_given_line()
+{
+    run::options opts;
+    opts.set_env = {std::string(command_line_variable) + "=given  \"command\" line "};
+    CHECK_TEXT(command_line_of({"ignored"}, opts), "given  \"command\" line ",
+               "a command line handed down");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 2 && strcmp(argv[1], "child") == 0) {
+        _setmode(1, _O_BINARY);
+        // The command line, then whether the variable that hands one down
+        // is still in the environment.
+        printf("%s\n%s", GetCommandLineA(), getenv(command_line_variable) ? "visible" : "hidden");
+        return 0;
+    }
+    test_quoting();
+    test_given_line();
+    return check::summary("layer command line");
+}

@@ -1,0 +1,204 @@
+// The resource compiler: a small script against the bytes of the resource
+// file format, worked out by hand; its dependency file; and scripts it
+// must refuse, each with a message that names the offending line.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "run.h"
+
+namespace {
+
+std::string directory;
+
+void write_file(const std::string &path, const std::string &data)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f) {
+        perror(path.c_str());
+        exit(2);
+    }
+    fwrite(data.data(), 1, data.size(), f);
+    fclose(f);
+}
+
+bool read_file(const std::string &path, std::string &data)
+{
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    data.clear();
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+        data.append(buf, n);
+    fclose(f);
+    return true;
+}
+
+// Bytes from hex digits; blanks and "|" separate groups for the reader.
+std::string hex(const char *text)
+{
+    std::string out;
+    int digit = -1;
+    for (const char *p = text; *p; p++) {
+        int d = *p >= '0' && *p <= '9' ? *p - '0' : *p >= 'a' && *p <= 'f' ? *p - 'a' + 10 : -1;
+        if (d < 0)
+            continue;
+        if (digit < 0) {
+            digit = d;
+        } else {
+            out += static_cast<char>(digit * 16 + d);
+            digit = -1;
+        }
+    }
+    return out;
+}
+
+std::string hex_dump(const std::string &data)
+{
+    std::string out;
+    for (size_t i = 0; i < data.size(); i++) {
+        char buf[8];
+        snprintf(buf, sizeof(buf), "%02x%s", static_cast<unsigned char>(data[i]), (i % 16 == 15) ? "\n" : " ");
+        out += buf;
+    }
+    return out;
+}
+
+void check_format()
+{
+    write_file(directory + "/data.bin", "xyz");
+    write_file(directory + "/small.txt",
+               "# A small script.\r\n"
+               "\n"
+               "language 409\n"
+               "string 17 Hi\n"
+               "  # an indented comment\n"
+               "language 0\n"
+               "file 10 7 data.bin\n"
+               "file Ab cd data.bin");
+    // Run from another directory: data.bin is found beside the script.
+    run::options opts;
+    opts.directory = "/";
+    std::string res = directory + "/small.res";
+    run::result r = run::program({RESCOMP, "--depfile", res + ".d", directory + "/small.txt", res}, opts);
+    CHECK(r.exit_code == 0);
+    CHECK_TEXT(r.err, "", "no messages");
+
+    const std::string expected = hex(
+        // The empty leading entry.
+        "00000000 20000000 ffff0000 ffff0000 00000000 0000 0000 00000000 00000000"
+        // The string table block 2 (ids 16 to 31), language 0x409:
+        // DataSize 36, HeaderSize 32, type 6, name 2, flags 0x1030.
+        "24000000 20000000 ffff0600 ffff0200 00000000 3010 0904 00000000 00000000"
+        "0000 | 0200 4800 6900 | 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000"
+        // Type 10, name 7: three bytes and one of padding.
+        "03000000 20000000 ffff0a00 ffff0700 00000000 3000 0000 00000000 00000000"
+        "78797a 00"
+        // Type "AB", name "CD", as NUL-terminated upper-case names.
+        "03000000 24000000 4100 4200 0000 4300 4400 0000 00000000 3000 0000 00000000 00000000"
+        "78797a 00");
+    std::string actual;
+    CHECK(read_file(res, actual));
+    CHECK_TEXT(hex_dump(actual), hex_dump(expected), "the .res bytes");
+
+    std::string deps;
+    CHECK(read_file(res + ".d", deps));
+    CHECK_TEXT(deps, res + ": \\\n  " + directory + "/small.txt \\\n  " + directory + "/data.bin\n",
+               "the dependency file");
+
+    // Strings: escapes, characters beyond ASCII and beyond 16 bits, an
+    // empty text with and without its blank.
+    write_file(directory + "/strings.txt", "string 0 \\\\\\n\\t\\r\\\"\\x41\\xe9\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80 \n"
+                                           "string 1 \n"
+                                           "string 2\n"
+                                           "string 3  lead\n");
+    res = directory + "/strings.res";
+    r = run::program({RESCOMP, directory + "/strings.txt", res});
+    CHECK(r.exit_code == 0);
+    CHECK(read_file(res, actual));
+    const std::string block = hex(
+        "0c00 5c00 0a00 0900 0d00 2200 4100 e900 e900 ac20 3dd8 00de 2000" // string 0: 13 units
+        "0000 0000"                                                        // strings 1 and 2: empty
+        "0500 2000 6c00 6500 6100 6400"                                    // string 3: " lead"
+        "0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000");    // strings 4 to 15
+    CHECK(actual.size() == 32 + 32 + block.size() + 2);
+    CHECK_TEXT(hex_dump(actual.substr(32, 32)),
+               hex_dump(hex("42000000 20000000 ffff0600 ffff0100 00000000 3010 0000 00000000 00000000")),
+               "string block header");
+    CHECK_TEXT(hex_dump(actual.substr(64, block.size())), hex_dump(block), "string block data");
+}
+
+void check_refusals()
+{
+    static const struct {
+        const char *script;
+        int line;
+        const char *message; // a part of the message
+    } cases[] = {
+        {"language 10000\n", 1, "language"},
+        {"language 40g\n", 1, "language"},
+        {"string 70000 x\n", 1, "string needs an id"},
+        {"string x1 x\n", 1, "string needs an id"},
+        {"string 5\tx\n", 1, "one blank"},
+        {"string 1 bad \\q\n", 1, "unknown escape"},
+        {"string 1 \\x4\n", 1, "two hexadecimal digits"},
+        {"string 1 end\\\n", 1, "backslash"},
+        {"string 1 \xff\n", 1, "UTF-8"},
+        {"string 1 once\n\nstring 1 twice\n", 3, "already defined"},
+        {"file 10 1 missing.bin\n", 1, "cannot read"},
+        {"file 10 1\n", 1, "a type, a name and a path"},
+        {"file 10\n", 1, "a type, a name and a path"},
+        {"file 6 1 data.bin\n", 1, "string table"},
+        {"file 0 1 data.bin\n", 1, "reserved"},
+        {"file 10 70000 data.bin\n", 1, "ordinal"},
+        {"file 10 #1 data.bin\n", 1, "'#'"},
+        {"file x 1 data.bin\nfile X 1 data.bin\n", 2, "already defined"},
+        {"# fine\nbogus 1\n", 2, "unknown statement"},
+    };
+    write_file(directory + "/data.bin", "xyz");
+    int index = 0;
+    for (const auto &c : cases) {
+        std::string script = directory + "/bad" + std::to_string(index++) + ".txt";
+        std::string res = script + ".res";
+        write_file(script, c.script);
+        run::result r = run::program({RESCOMP, script, res});
+        std::string what = std::string("script \"") + check::visible(c.script) + "\"";
+        CHECK_MSG(r.exit_code == 1, what + ": exit code " + std::to_string(r.exit_code));
+        std::string prefix = script + ":" + std::to_string(c.line) + ": ";
+        CHECK_MSG(r.err.compare(0, prefix.size(), prefix) == 0 && r.err.find(c.message) != std::string::npos,
+                  what + ": message " + r.err);
+        CHECK_MSG(access(res.c_str(), F_OK) != 0, what + ": no output");
+    }
+
+    run::result r = run::program({RESCOMP, directory + "/none.txt", directory + "/none.res"});
+    CHECK(r.exit_code == 1);
+    CHECK(r.err.find("cannot read") != std::string::npos);
+    r = run::program({RESCOMP, directory + "/none.txt"});
+    CHECK(r.exit_code == 2);
+}
+
+} // namespace
+
+int main()
+{
+    char pattern[] = "/tmp/rescomp_test.XXXXXX";
+    if (!mkdtemp(pattern)) {
+        perror("mkdtemp");
+        return 2;
+    }
+    directory = pattern;
+    check_format();
+    check_refusals();
+    std::string command = "rm -rf '" + directory + "'";
+    if (system(command.c_str()) != 0)
+        fprintf(stderr, "could not remove %s\n", directory.c_str());
+    return check::summary("rescomp");
+}

@@ -1,0 +1,390 @@
+// The test shell as a whole: a shell that carries small fixture programs
+// (passing, failing, crashing, hanging at their listing, listing nothing,
+// listing too much, and an entry that is no program) runs them into a
+// report file, and the whole report is compared; then the real voletest
+// with the suite's programs.
+#include <dirent.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "run.h"
+
+static std::string read_file(const std::string &path)
+{
+    std::string text;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return text;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+        text.append(buf, n);
+    fclose(f);
+    return text;
+}
+
+static void write_file(const std::string &path, const std::string &text)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    if (f) {
+        fwrite(text.data(), 1, text.size(), f);
+        fclose(f);
+    }
+}
+
+static std::vector<std::string> entries_of(const std::string &dir)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (struct dirent *e = readdir(d))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+static void replace_all(std::string &text, const std::string &from, const std::string &to)
+{
+    if (from.empty())
+        return;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The scratch directory of this test; each case makes its own below it.
+static std::string scratch;
+
+static std::string new_dir(const std::string &name)
+{
+    std::string path = scratch + "/" + name;
+    mkdir(path.c_str(), 0700);
+    return path;
+}
+
+// Replaces the build identifier, which must be twelve digits, by <BUILD>.
+static std::string mask_build(std::string report)
+{
+    const std::string line = "Tests from build ";
+    size_t at = report.find(line);
+    if (at == std::string::npos)
+        return report;
+    at += line.size();
+    size_t end = report.find("\r\n", at);
+    std::string id = report.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    bool digits = id.size() == 12 && id.find_first_not_of("0123456789") == std::string::npos;
+    CHECK_MSG(digits, "build identifier of twelve digits: " + id);
+    report.replace(at, id.size(), "<BUILD>");
+    return report;
+}
+
+// The temporary directory that the console reported, or "".
+static std::string reported_temp_dir(const std::string &err)
+{
+    const std::string line = "Temporary directory: ";
+    size_t at = err.find(line);
+    if (at == std::string::npos)
+        return "";
+    at += line.size();
+    return err.substr(at, err.find("\r\n", at) - at);
+}
+
+static const char os_block[] = "Operating system version:\r\n"
+                               "    bRunningUnderVole=0\r\n"
+                               "    dwMajorVersion=5\r\n"
+                               "    dwMinorVersion=1\r\n"
+                               "    dwBuildNumber=2600\r\n"
+                               "    PlatformId=2\r\n"
+                               "    szCSDVersion=Service Pack 1\r\n"
+                               "    wServicePackMajor=1\r\n"
+                               "    wServicePackMinor=0\r\n"
+                               "    wSuiteMask=256\r\n"
+                               "    wProductType=1\r\n"
+                               "    wReserved=0\r\n";
+
+static const std::string expected_report = std::string("Version 3\r\n"
+                                                       "Tests from build <BUILD>\r\n"
+                                                       "Archive: \r\n"
+                                                       "Tag: \r\n"
+                                                       "Build info:\r\n") +
+                                           os_block +
+                                           "Test output:\r\n"
+                                           "crash:crashing start dlls/crash/tests/crashing.cpp -\r\n"
+                                           "crash:crashing done (-1073741819)\r\n"
+                                           "fail:failing start dlls/fail/tests/failing.cpp 1.28\r\n"
+                                           "failing.cpp:7: Test failed: expected 3, got 2\r\n"
+                                           "failing: 2 tests executed, 0 marked as todo, 1 failure.\r\n"
+                                           "fail:failing done (1)\r\n"
+                                           "pass:first start dlls/pass/tests/first.cpp 1.7\r\n"
+                                           "first: 2 tests executed, 0 marked as todo, 0 failures.\r\n"
+                                           "pass:first done (0)\r\n"
+                                           "pass:second start dlls/pass/tests/second.cpp unversioned\r\n"
+                                           "second.cpp:6:tracing from the second test\r\n"
+                                           "second: 1 tests executed, 0 marked as todo, 0 failures.\r\n"
+                                           "pass:second done (0)\r\n";
+
+// The console's progress of one run, with the temporary directory shown
+// as <TMP> and the report as <REPORT>.
+static const char expected_progress[] = "Temporary directory: <TMP>\r\n"
+                                        "Log file: <REPORT>\r\n"
+                                        "Counting tests\r\n"
+                                        "Extracting tests\r\n"
+                                        "Extracting: biglist (1 of 7)\r\n"
+                                        "Error: Subtest list of biglist too big.\r\n"
+                                        "Extracting: corrupt (2 of 7)\r\n"
+                                        "Error: Can't parse subtests output of corrupt\r\n"
+                                        "Extracting: crash (3 of 7)\r\n"
+                                        "Extracting: empty (4 of 7)\r\n"
+                                        "Extracting: fail (5 of 7)\r\n"
+                                        "Extracting: hang (6 of 7)\r\n"
+                                        "Error: Process '\"<TMP>/hang_test.exe\"' timed out.\r\n"
+                                        "Error: Can't parse subtests output of hang\r\n"
+                                        "Extracting: pass (7 of 7)\r\n"
+                                        "Extracting: Done (7 of 7)\r\n"
+                                        "Running tests\r\n"
+                                        "Running: crash:crashing (1 of 4)\r\n"
+                                        "Running: fail:failing (2 of 4)\r\n"
+                                        "Running: pass:first (3 of 4)\r\n"
+                                        "Running: pass:second (4 of 4)\r\n"
+                                        "Running: Done (4 of 4)\r\n"
+                                        "Cleaning up\r\n";
+
+static const std::string usage = "Usage: voletest [OPTION]...\r\n"
+                                 "\r\n"
+                                 "  -c       console mode, no GUI\r\n"
+                                 "  -h       print this message and exit\r\n"
+                                 "  -q       quiet mode, no output at all\r\n"
+                                 "  -o FILE  put report into FILE, do not submit\r\n"
+                                 "  -s FILE  submit FILE, do not run tests\r\n"
+                                 "  -t TAG   include TAG of characters [-.0-9a-zA-Z] in the report\r\n"
+                                 "  -u URL   archive URL of this executable\r\n";
+
+static run::result run_shell(const char *shell, const std::vector<std::string> &args, const std::string &tmp)
+{
+    std::vector<std::string> argv = {shell};
+    argv.insert(argv.end(), args.begin(), args.end());
+    run::options opts;
+    opts.set_env = {"TMP=" + tmp};
+    opts.timeout_ms = 120000;
+    return run::program(argv, opts);
+}
+
+// One console run with -o into a report that may hold text already.
+static void console_run(const std::string &case_name, const std::string &tmp_name, const std::string &earlier)
+{
+    std::string dir = new_dir(case_name);
+    std::string tmp = new_dir(case_name + "/" + tmp_name);
+    std::string report = dir + "/report.txt";
+    if (!earlier.empty())
+        write_file(report, earlier);
+    run::result r = run_shell(FIXTURE_SHELL, {"-c", "-o", report}, tmp + "/");
+    CHECK_MSG(r.exit_code == 0, case_name + ": exit code " + std::to_string(r.exit_code));
+    CHECK_TEXT(r.out, "", case_name + ": nothing on standard output");
+    CHECK_TEXT(mask_build(read_file(report)), earlier + expected_report, case_name + ": the report");
+
+    std::string temp_dir = reported_temp_dir(r.err);
+    CHECK_MSG(temp_dir.compare(0, tmp.size() + 4, tmp + "/wct") == 0,
+              case_name + ": temporary directory in TMP: " + temp_dir);
+    std::string err = r.err;
+    replace_all(err, temp_dir, "<TMP>");
+    replace_all(err, report, "<REPORT>");
+    CHECK_TEXT(err, expected_progress, case_name + ": the console progress");
+    CHECK_MSG(entries_of(tmp).empty(), case_name + ": the temporary directory and list files are removed");
+}
+
+static void test_console_runs()
+{
+    console_run("plain", "tmp", "");
+    // An existing report is appended to.
+    console_run("append", "tmp", "An earlier line\r\n");
+    // Blanks in the temporary directory's path.
+    console_run("blanks", "temp dir with blanks", "");
+}
+
+static void test_quiet_runs()
+{
+    std::string dir = new_dir("quiet");
+    std::string tmp = new_dir("quiet/tmp");
+    std::string first = dir + "/first.txt", second = dir + "/second.txt";
+    // Two runs in one process, each with a complete report.
+    run::result r = run_shell(FIXTURE_SHELL, {"-q", "-o", first, "-o", second}, tmp + "/");
+    CHECK_MSG(r.exit_code == 0, "quiet: exit code " + std::to_string(r.exit_code));
+    CHECK_TEXT(r.out + r.err, "", "quiet: nothing is printed");
+    CHECK_TEXT(mask_build(read_file(first)), expected_report, "quiet: the first report");
+    CHECK_TEXT(mask_build(read_file(second)), expected_report, "quiet: the second report");
+    CHECK_MSG(entries_of(tmp).empty(), "quiet: both temporary directories are removed");
+}
+
+static void test_default_run()
+{
+    std::string tmp = new_dir("default");
+    run::result r = run_shell(FIXTURE_SHELL, {"-c"}, tmp + "/");
+    CHECK_MSG(r.exit_code == 0, "default run: exit code " + std::to_string(r.exit_code));
+    std::vector<std::string> left = entries_of(tmp);
+    CHECK_MSG(left.size() == 1 && left[0].compare(0, 3, "res") == 0, "default run: only the report stays");
+    if (left.size() != 1)
+        return;
+    std::string report = tmp + "/" + left[0];
+    CHECK_TEXT(mask_build(read_file(report)), expected_report, "default run: the report");
+    std::string err = r.err;
+    replace_all(err, reported_temp_dir(r.err), "<TMP>");
+    replace_all(err, report, "<REPORT>");
+    CHECK_TEXT(err, std::string("Starting up\r\n") + expected_progress + "Finished\r\n", "default run: progress");
+    unlink(report.c_str());
+}
+
+// -o without a file runs into a new temporary report, and the default run
+// follows with one more.
+static void test_output_without_file()
+{
+    std::string tmp = new_dir("nofile");
+    run::result r = run_shell(FIXTURE_SHELL, {"-q", "-o"}, tmp + "/");
+    CHECK_MSG(r.exit_code == 0, "-o without a file: exit code " + std::to_string(r.exit_code));
+    CHECK_TEXT(r.out + r.err, "", "-o without a file: nothing is printed");
+    std::vector<std::string> left = entries_of(tmp);
+    CHECK_MSG(left.size() == 2, "-o without a file: two reports stay");
+    for (const std::string &name : left) {
+        CHECK_MSG(name.compare(0, 3, "res") == 0, "-o without a file: a report file: " + name);
+        CHECK_TEXT(mask_build(read_file(tmp + "/" + name)), expected_report, "-o without a file: report " + name);
+        unlink((tmp + "/" + name).c_str());
+    }
+}
+
+static void test_options()
+{
+    static const struct {
+        std::vector<std::string> args;
+        int exit_code;
+        const char *message;
+    } cases[] = {
+        {{"-c", "-x"}, 2, "Error: invalid option: -x\r\n"},
+        {{"-c", "--"}, 2, "Error: invalid option: --\r\n"},
+        {{"-c", "-ab"}, 2, "Error: Not a single letter option: -ab\r\n"},
+        {{"-c", "foo"}, 2, "Error: Not a single letter option: foo\r\n"},
+        {{"-q", "-x"}, 2, ""},
+        // Without -c or -q the first report starts the dialog, which this
+        // shell cannot show: the console takes over.
+        {{"-x"}, 2, "Warning: DialogBox failed: 120\r\nError: invalid option: -x\r\n"},
+        {{"-h"}, 0, ""},
+        {{"-c", "-h", "-x"}, 0, ""},
+    };
+    std::string tmp = new_dir("options");
+    for (const auto &c : cases) {
+        std::string name;
+        for (const std::string &a : c.args)
+            name += a + " ";
+        run::result r = run_shell(FIXTURE_SHELL, c.args, tmp + "/");
+        CHECK_MSG(r.exit_code == c.exit_code, "options " + name + ": exit code " + std::to_string(r.exit_code));
+        CHECK_TEXT(r.err, c.message + usage, "options " + name + ": standard error");
+        CHECK_TEXT(r.out, "", "options " + name + ": standard output");
+    }
+    CHECK_MSG(entries_of(tmp).empty(), "options: no run happened");
+
+    // A temporary directory that cannot be made is fatal.
+    std::string missing = scratch + "/missing/";
+    run::result r = run_shell(FIXTURE_SHELL, {"-c", "-o", scratch + "/never.txt"}, missing);
+    CHECK_MSG(r.exit_code == 1, "no temporary directory: exit code " + std::to_string(r.exit_code));
+    std::string dir = reported_temp_dir(r.err);
+    CHECK_MSG(dir.compare(0, missing.size() + 3, missing + "wct") == 0, "no temporary directory: its name " + dir);
+    CHECK_TEXT(r.err, "Temporary directory: " + dir + "\r\nError: Could not create directory: " + dir + "\r\n",
+               "no temporary directory: the fatal error");
+    CHECK_MSG(read_file(scratch + "/never.txt").empty(), "no temporary directory: no report");
+}
+
+// A catalogue without programs: the header is written, then the run
+// ends with a fatal error.
+static void test_empty_catalogue()
+{
+    std::string dir = new_dir("nothing");
+    std::string tmp = new_dir("nothing/tmp");
+    std::string report = dir + "/report.txt";
+    run::result r = run_shell(EMPTY_SHELL, {"-c", "-o", report}, tmp + "/");
+    CHECK_MSG(r.exit_code == 1, "no programs: exit code " + std::to_string(r.exit_code));
+    std::string expected = std::string("Version 3\r\n"
+                                       "Tests from build <BUILD>\r\n"
+                                       "Archive: \r\n"
+                                       "Tag: \r\n"
+                                       "Build info:\r\n") +
+                           os_block + "Test output:\r\n";
+    CHECK_TEXT(mask_build(read_file(report)), expected, "no programs: the partial report");
+    std::string err = r.err;
+    replace_all(err, reported_temp_dir(r.err), "<TMP>");
+    CHECK_TEXT(err,
+               "Temporary directory: <TMP>\r\nLog file: " + report +
+                   "\r\nCounting tests\r\nError: Can't enumerate test files: 1813\r\n",
+               "no programs: the fatal error");
+}
+
+// Revision tables that the shell refuses.
+static void test_bad_revisions()
+{
+    static const struct {
+        const char *program;
+        const char *message;
+    } cases[] = {
+        {REVISIONS_TOO_LONG, "Error: Revision info too long.\r\n"},
+        {REVISIONS_MALFORMED, "Error: Revision info malformed (i=1)\r\n"},
+    };
+    for (const auto &c : cases) {
+        run::result r = run::program({c.program, "dlls/rpcrt4/tests/rpc.cpp"});
+        CHECK_MSG(r.exit_code == 1, std::string(c.program) + ": exit code " + std::to_string(r.exit_code));
+        CHECK_TEXT(r.err, c.message, std::string(c.program) + ": the fatal error");
+        CHECK_TEXT(r.out, "", std::string(c.program) + ": nothing on standard output");
+    }
+}
+
+// The real shell with the suite's programs.
+static void test_voletest()
+{
+    std::string dir = new_dir("voletest");
+    std::string tmp = new_dir("voletest/tmp");
+    std::string report = dir + "/report.txt";
+    run::result r = run_shell(VOLETEST, {"-c", "-o", report}, tmp + "/");
+    CHECK_MSG(r.exit_code == 0, "voletest: exit code " + std::to_string(r.exit_code));
+    std::string text = read_file(report);
+    CHECK_MSG(text.compare(0, 11, "Version 3\r\n") == 0, "voletest: the report's header");
+    CHECK_MSG(text.find(os_block) != std::string::npos, "voletest: the operating-system block");
+    CHECK_MSG(text.find("\r\nrpcrt4:rpc start dlls/rpcrt4/tests/rpc.cpp ") != std::string::npos,
+              "voletest: the start line of the UUID test");
+    CHECK_MSG(text.find("dlls/rpcrt4/tests/rpc.cpp -\r\n") == std::string::npos,
+              "voletest: the UUID test has a revision");
+    CHECK_MSG(text.find("\r\nrpcrt4:rpc done (0)\r\n") != std::string::npos, "voletest: the UUID test passes");
+    CHECK_MSG(r.err.find("Running: rpcrt4:rpc (") != std::string::npos, "voletest: console progress");
+    CHECK_MSG(entries_of(tmp).empty(), "voletest: the temporary directory is removed");
+
+    r = run_shell(VOLETEST, {"-q", "-o", report}, tmp + "/");
+    CHECK_MSG(r.exit_code == 0, "voletest -q: exit code " + std::to_string(r.exit_code));
+    CHECK_TEXT(r.out + r.err, "", "voletest -q: nothing is printed");
+}
+
+int main()
+{
+    char path[] = "/tmp/shell_runs_XXXXXX";
+    if (!mkdtemp(path)) {
+        perror("mkdtemp");
+        return 1;
+    }
+    scratch = path;
+    test_options();
+    test_bad_revisions();
+    test_empty_catalogue();
+    test_console_runs();
+    test_quiet_runs();
+    test_default_run();
+    test_output_without_file();
+    test_voletest();
+    int code = check::summary("shell_runs");
+    if (code == 0) {
+        std::string command = "rm -rf '" + scratch + "'";
+        if (system(command.c_str()) != 0)
+            fprintf(stderr, "could not remove %s\n", scratch.c_str());
+    }
+    return code;
+}
