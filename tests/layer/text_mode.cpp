@@ -14,6 +14,7 @@
 #include <string>
 
 #include "check.h"
+#include "files.h"
 #include "run.h"
 
 namespace {
@@ -114,20 +115,6 @@ void test_streams()
     }
 }
 
-std::string file_bytes(const std::string &path)
-{
-    std::string bytes;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return "<missing>";
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-        bytes.append(buf, n);
-    fclose(f);
-    return bytes;
-}
-
 void test_descriptors()
 {
     char dir_template[] = "/tmp/vole-text-mode-XXXXXX";
@@ -157,8 +144,8 @@ void test_descriptors()
     CHECK(_write(text, "f\n", 2) == 2);
     for (int fd : {text, binary, text_copy, binary_copy})
         CHECK(_close(fd) == 0);
-    CHECK_TEXT(file_bytes(text_path), "a\r\nb\r\nc\r\ne\r\nf\n", "text descriptor");
-    CHECK_TEXT(file_bytes(binary_path), "a\nb\nc\nd\n", "binary descriptor");
+    CHECK_TEXT(file_text(text_path), "a\r\nb\r\nc\r\ne\r\nf\n", "text descriptor");
+    CHECK_TEXT(file_text(binary_path), "a\nb\nc\nd\n", "binary descriptor");
 
     // Reading in text mode: CR LF reads as LF, also across reads of one byte.
     FILE *f = fopen(text_path.c_str(), "wb");

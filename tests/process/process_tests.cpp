@@ -16,33 +16,12 @@
 #include <vector>
 
 #include "check.h"
+#include "files.h"
 
 namespace {
 
 std::string child_path;
 std::string scratch; // a private directory for this run, without a final separator
-
-std::string read_file(const std::string &path)
-{
-    std::string text;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return "(missing)";
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0)
-        text.append(buffer, n);
-    fclose(f);
-    return text;
-}
-
-void write_file(const std::string &path, const std::string &text, mode_t mode = 0644)
-{
-    FILE *f = fopen(path.c_str(), "wb");
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-    chmod(path.c_str(), mode);
-}
 
 HANDLE inheritable_file(const std::string &path, DWORD access, DWORD creation)
 {
@@ -93,7 +72,7 @@ child_run run_child(const std::string &mode, const std::string &command_line, ST
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
     }
-    r.out = read_file(out_path);
+    r.out = file_text(out_path);
     return r;
 }
 
@@ -153,7 +132,7 @@ void test_extracted_image()
     std::string dir = scratch + "/dir with blanks";
     CHECK(CreateDirectoryA(dir.c_str(), NULL));
     std::string image = dir + "/copy_test.exe";
-    write_file(image, read_file(child_path), 0600);
+    write_file(image, file_text(child_path), 0600);
     std::string line = "\"" + image + "\" name";
     child_run r = run_child("args", line);
     CHECK_MSG(r.started, "a plain-file image starts");
@@ -168,7 +147,7 @@ void test_extracted_image()
     CHECK_MSG(!r.started && r.error == ERROR_BAD_EXE_FORMAT,
               "corrupt image: started " + std::to_string(r.started) + " error " + std::to_string(r.error));
     std::string truncated = dir + "/truncated_test.exe";
-    write_file(truncated, read_file(child_path).substr(0, 64), 0700);
+    write_file(truncated, file_text(child_path).substr(0, 64), 0700);
     r = run_child("args", "\"" + truncated + "\"");
     CHECK_MSG(!r.started, "truncated image does not start");
     r = run_child("args", "\"" + dir + "/missing.exe\"");
@@ -271,8 +250,8 @@ void test_standard_handles()
     CloseHandle(in);
     CloseHandle(out);
     CloseHandle(err);
-    CHECK_TEXT(read_file(out_path), "out:input\n", "standard output handle");
-    CHECK_TEXT(read_file(err_path), "err", "standard error handle");
+    CHECK_TEXT(file_text(out_path), "out:input\n", "standard output handle");
+    CHECK_TEXT(file_text(err_path), "err", "standard error handle");
 
     // The shell's way: descriptor 1 moved with _dup2 is the standard
     // output handle, and a child started without handles inherits it.
@@ -299,7 +278,7 @@ void test_standard_handles()
     _close(1);
     CHECK(_dup2(saved, 1) == 0);
     _close(saved);
-    CHECK_TEXT(read_file(report), "parent\nline=" + line + "\n[" + child_path + "]\n[inherited]\n",
+    CHECK_TEXT(file_text(report), "parent\nline=" + line + "\n[" + child_path + "]\n[inherited]\n",
                "report file shared with the child");
     CHECK(GetStdHandle(STD_OUTPUT_HANDLE) == (HANDLE)_get_osfhandle(1));
 
@@ -310,7 +289,7 @@ void test_standard_handles()
     CHECK(_write(fd, "x\n", 2) == 2);
     CHECK(_close(fd) == 0);
     CHECK(!CloseHandle(h) && GetLastError() == ERROR_INVALID_HANDLE);
-    CHECK_TEXT(read_file(scratch + "/adopted"), "x\n", "written through an adopted handle");
+    CHECK_TEXT(file_text(scratch + "/adopted"), "x\n", "written through an adopted handle");
     CHECK(_get_osfhandle(-1) == -1 && _get_osfhandle(4000) == -1);
 }
 

@@ -11,36 +11,12 @@
 #include <vector>
 
 #include "check.h"
+#include "files.h"
 #include "run.h"
 
 namespace {
 
 std::string directory;
-
-void write_file(const std::string &path, const std::string &data)
-{
-    FILE *f = fopen(path.c_str(), "wb");
-    if (!f) {
-        perror(path.c_str());
-        exit(2);
-    }
-    fwrite(data.data(), 1, data.size(), f);
-    fclose(f);
-}
-
-bool read_file(const std::string &path, std::string &data)
-{
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    data.clear();
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-        data.append(buf, n);
-    fclose(f);
-    return true;
-}
 
 // Bytes from hex digits; blanks and "|" separate groups for the reader.
 std::string hex(const char *text)

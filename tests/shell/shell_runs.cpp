@@ -14,30 +14,8 @@
 #include <vector>
 
 #include "check.h"
+#include "files.h"
 #include "run.h"
-
-static std::string read_file(const std::string &path)
-{
-    std::string text;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-        text.append(buf, n);
-    fclose(f);
-    return text;
-}
-
-static void write_file(const std::string &path, const std::string &text)
-{
-    FILE *f = fopen(path.c_str(), "wb");
-    if (f) {
-        fwrite(text.data(), 1, text.size(), f);
-        fclose(f);
-    }
-}
 
 static std::vector<std::string> entries_of(const std::string &dir)
 {
@@ -187,7 +165,7 @@ static void console_run(const std::string &case_name, const std::string &tmp_nam
     run::result r = run_shell(FIXTURE_SHELL, {"-c", "-o", report}, tmp + "/");
     CHECK_MSG(r.exit_code == 0, case_name + ": exit code " + std::to_string(r.exit_code));
     CHECK_TEXT(r.out, "", case_name + ": nothing on standard output");
-    CHECK_TEXT(mask_build(read_file(report)), earlier + expected_report, case_name + ": the report");
+    CHECK_TEXT(mask_build(file_text(report)), earlier + expected_report, case_name + ": the report");
 
     std::string temp_dir = reported_temp_dir(r.err);
     CHECK_MSG(temp_dir.compare(0, tmp.size() + 4, tmp + "/wct") == 0,
@@ -217,8 +195,8 @@ static void test_quiet_runs()
     run::result r = run_shell(FIXTURE_SHELL, {"-q", "-o", first, "-o", second}, tmp + "/");
     CHECK_MSG(r.exit_code == 0, "quiet: exit code " + std::to_string(r.exit_code));
     CHECK_TEXT(r.out + r.err, "", "quiet: nothing is printed");
-    CHECK_TEXT(mask_build(read_file(first)), expected_report, "quiet: the first report");
-    CHECK_TEXT(mask_build(read_file(second)), expected_report, "quiet: the second report");
+    CHECK_TEXT(mask_build(file_text(first)), expected_report, "quiet: the first report");
+    CHECK_TEXT(mask_build(file_text(second)), expected_report, "quiet: the second report");
     CHECK_MSG(entries_of(tmp).empty(), "quiet: both temporary directories are removed");
 }
 
@@ -232,7 +210,7 @@ static void test_default_run()
     if (left.size() != 1)
         return;
     std::string report = tmp + "/" + left[0];
-    CHECK_TEXT(mask_build(read_file(report)), expected_report, "default run: the report");
+    CHECK_TEXT(mask_build(file_text(report)), expected_report, "default run: the report");
     std::string err = r.err;
     replace_all(err, reported_temp_dir(r.err), "<TMP>");
     replace_all(err, report, "<REPORT>");
@@ -252,7 +230,7 @@ static void test_output_without_file()
     CHECK_MSG(left.size() == 2, "-o without a file: two reports stay");
     for (const std::string &name : left) {
         CHECK_MSG(name.compare(0, 3, "res") == 0, "-o without a file: a report file: " + name);
-        CHECK_TEXT(mask_build(read_file(tmp + "/" + name)), expected_report, "-o without a file: report " + name);
+        CHECK_TEXT(mask_build(file_text(tmp + "/" + name, "")), expected_report, "-o without a file: report " + name);
         unlink((tmp + "/" + name).c_str());
     }
 }
@@ -295,7 +273,7 @@ static void test_options()
     CHECK_MSG(dir.compare(0, missing.size() + 3, missing + "wct") == 0, "no temporary directory: its name " + dir);
     CHECK_TEXT(r.err, "Temporary directory: " + dir + "\r\nError: Could not create directory: " + dir + "\r\n",
                "no temporary directory: the fatal error");
-    CHECK_MSG(read_file(scratch + "/never.txt").empty(), "no temporary directory: no report");
+    CHECK_MSG(file_text(scratch + "/never.txt", "").empty(), "no temporary directory: no report");
 }
 
 // A catalogue without programs: the header is written, then the run
@@ -313,7 +291,7 @@ static void test_empty_catalogue()
                                        "Tag: \r\n"
                                        "Build info:\r\n") +
                            os_block + "Test output:\r\n";
-    CHECK_TEXT(mask_build(read_file(report)), expected, "no programs: the partial report");
+    CHECK_TEXT(mask_build(file_text(report)), expected, "no programs: the partial report");
     std::string err = r.err;
     replace_all(err, reported_temp_dir(r.err), "<TMP>");
     CHECK_TEXT(err,
@@ -348,7 +326,7 @@ static void test_voletest()
     std::string report = dir + "/report.txt";
     run::result r = run_shell(VOLETEST, {"-c", "-o", report}, tmp + "/");
     CHECK_MSG(r.exit_code == 0, "voletest: exit code " + std::to_string(r.exit_code));
-    std::string text = read_file(report);
+    std::string text = file_text(report);
     CHECK_MSG(text.compare(0, 11, "Version 3\r\n") == 0, "voletest: the report's header");
     CHECK_MSG(text.find(os_block) != std::string::npos, "voletest: the operating-system block");
     CHECK_MSG(text.find("\r\nrpcrt4:rpc start dlls/rpcrt4/tests/rpc.cpp ") != std::string::npos,

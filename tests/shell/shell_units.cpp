@@ -15,21 +15,8 @@
 #include <string>
 
 #include "check.h"
+#include "files.h"
 #include "shell.h"
-
-static std::string read_file(const std::string &path)
-{
-    std::string text;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-        text.append(buf, n);
-    fclose(f);
-    return text;
-}
 
 static std::string make_scratch_dir()
 {
@@ -50,7 +37,7 @@ static std::string capture_stderr(const std::function<void()> &fn)
     fn();
     dup2(saved, 2);
     close(saved);
-    std::string text = read_file(path);
+    std::string text = file_text(path, "");
     unlink(path);
     return text;
 }
@@ -285,7 +272,7 @@ static void test_run_process()
         int status = 99;
         std::string err = capture_stderr([&] { status = run_process(c.command, out.c_str(), 10000); });
         CHECK_MSG(status == c.status, std::string("status of ") + c.command + ": " + std::to_string(status));
-        CHECK_TEXT(read_file(out), c.output, std::string("output of ") + c.command);
+        CHECK_TEXT(file_text(out, ""), c.output, std::string("output of ") + c.command);
         CHECK_TEXT(err, "", std::string("no message for ") + c.command);
     }
 
@@ -333,15 +320,6 @@ static void test_temp_directory()
     unlink(planted);
     unlink(second);
     rmdir(base.c_str());
-}
-
-static void write_file(const std::string &path, const char *text)
-{
-    FILE *f = fopen(path.c_str(), "w");
-    if (f) {
-        fputs(text, f);
-        fclose(f);
-    }
 }
 
 static void test_remove_tree()

@@ -1,0 +1,35 @@
+#include "files.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+bool read_file(const std::string &path, std::string &data)
+{
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    data.clear();
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0)
+        data.append(buffer, n);
+    fclose(f);
+    return true;
+}
+
+std::string file_text(const std::string &path, const std::string &missing)
+{
+    std::string data;
+    return read_file(path, data) ? data : missing;
+}
+
+void write_file(const std::string &path, const std::string &data, mode_t mode)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f || fwrite(data.data(), 1, data.size(), f) != data.size() || fclose(f) != 0 ||
+        chmod(path.c_str(), mode) != 0) {
+        perror(path.c_str());
+        exit(2);
+    }
+}
