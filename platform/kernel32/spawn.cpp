@@ -15,6 +15,7 @@
 //   SIGINT          -> 0xC000013A (ended by Ctrl+C)
 //   SIGTRAP         -> 0x80000003 (breakpoint)
 //   any other       -> 0xC0000000 plus the signal number
+#include "layer_fd.h"
 #include "objects.h"
 
 #include <errno.h>
@@ -262,12 +263,7 @@ int handle_fd(HANDLE handle)
 {
     if (!handle || handle == INVALID_HANDLE_VALUE)
         return -1;
-    file_object *file = lookup_as<file_object>(handle, object_kind::file);
-    if (!file)
-        return -1;
-    int fd = file->fd;
-    release(file);
-    return fd;
+    return layer_fd_of_handle(handle);
 }
 
 } // namespace

@@ -18,7 +18,7 @@
 #include <mutex>
 #include <vector>
 
-#include "../kernel32/layer_fd.h"
+#include "layer_fd.h"
 
 namespace {
 
@@ -65,6 +65,22 @@ void set_binary(int fd, bool binary)
 {
     std::lock_guard<std::mutex> guard(mode_lock);
     binary_mode[fd] = binary;
+}
+
+// Takes a descriptor the host just gave into the runtime's table: a handle
+// left over from a descriptor closed behind the runtime's back is dropped,
+// and the mode is set.  Returns the descriptor, or -1 (EMFILE) when it lies
+// beyond the table.
+int adopt_descriptor(int fd, bool binary)
+{
+    if (static_cast<unsigned>(fd) >= max_descriptors) {
+        ::close(fd);
+        errno = EMFILE;
+        return -1;
+    }
+    drop_os_handle(fd);
+    set_binary(fd, binary);
+    return fd;
 }
 
 // Writes every byte or fails.
@@ -136,14 +152,7 @@ extern "C" int __cdecl _open(const char *path, int flags, ...)
     int fd = ::open(path, host, mode);
     if (fd < 0)
         return -1;
-    if (static_cast<unsigned>(fd) >= max_descriptors) {
-        ::close(fd);
-        errno = EMFILE;
-        return -1;
-    }
-    drop_os_handle(fd); // left over from a descriptor closed behind the runtime's back
-    set_binary(fd, (flags & _O_BINARY) != 0);
-    return fd;
+    return adopt_descriptor(fd, (flags & _O_BINARY) != 0);
 }
 
 extern "C" int __cdecl _close(int fd)
@@ -170,14 +179,7 @@ extern "C" int __cdecl _dup(int fd)
     int copy = ::dup(fd);
     if (copy < 0)
         return -1;
-    if (static_cast<unsigned>(copy) >= max_descriptors) {
-        ::close(copy);
-        errno = EMFILE;
-        return -1;
-    }
-    drop_os_handle(copy);
-    set_binary(copy, is_binary(fd));
-    return copy;
+    return adopt_descriptor(copy, is_binary(fd));
 }
 
 extern "C" int __cdecl _dup2(int fd, int target)
@@ -359,13 +361,8 @@ extern "C" int __cdecl _open_osfhandle(long handle, int flags)
     int fd = fcntl(source, (flags & _O_NOINHERIT) ? F_DUPFD_CLOEXEC : F_DUPFD, 3);
     if (fd < 0)
         return -1;
-    if (static_cast<unsigned>(fd) >= max_descriptors) {
-        ::close(fd);
-        errno = EMFILE;
+    if (adopt_descriptor(fd, (flags & _O_BINARY) != 0) < 0)
         return -1;
-    }
-    drop_os_handle(fd);
-    set_binary(fd, (flags & _O_BINARY) != 0);
     std::lock_guard<std::mutex> guard(mode_lock);
     pending_byte[fd] = -1;
     os_handle[fd] = reinterpret_cast<HANDLE>(handle);

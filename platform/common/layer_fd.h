@@ -1,7 +1,7 @@
 // What kernel32 offers msvcrt for its descriptors' kernel handles.  Not a
 // header of the platform: the suite never includes it.
-#ifndef VOLE_KERNEL32_LAYER_FD_H
-#define VOLE_KERNEL32_LAYER_FD_H
+#ifndef VOLE_LAYER_FD_H
+#define VOLE_LAYER_FD_H
 
 #include <windows.h>
 
