@@ -63,6 +63,25 @@ template <class C> C *copy_n(C *dst, const C *src, int count)
     return dst;
 }
 
+template <class C> C *copy(C *dst, const C *src)
+{
+    if (!dst || !src)
+        return nullptr;
+    int i = 0;
+    for (; src[i]; i++)
+        dst[i] = src[i];
+    dst[i] = 0;
+    return dst;
+}
+
+template <class C> C *append(C *dst, const C *src)
+{
+    if (!dst || !src)
+        return nullptr;
+    copy(dst + length(dst), src);
+    return dst;
+}
+
 } // namespace
 
 extern "C" int WINAPI lstrlenA(LPCSTR s) { return length(s); }
@@ -72,43 +91,11 @@ extern "C" int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) { return compare(a, b, true)
 extern "C" int WINAPI lstrcmpW(LPCWSTR a, LPCWSTR b) { return compare(a, b, false); }
 extern "C" int WINAPI lstrcmpiW(LPCWSTR a, LPCWSTR b) { return compare(a, b, true); }
 
-extern "C" LPSTR WINAPI lstrcpyA(LPSTR dst, LPCSTR src)
-{
-    if (!dst || !src)
-        return nullptr;
-    int i = 0;
-    for (; src[i]; i++)
-        dst[i] = src[i];
-    dst[i] = 0;
-    return dst;
-}
-
-extern "C" LPWSTR WINAPI lstrcpyW(LPWSTR dst, LPCWSTR src)
-{
-    if (!dst || !src)
-        return nullptr;
-    int i = 0;
-    for (; src[i]; i++)
-        dst[i] = src[i];
-    dst[i] = 0;
-    return dst;
-}
+extern "C" LPSTR WINAPI lstrcpyA(LPSTR dst, LPCSTR src) { return copy(dst, src); }
+extern "C" LPWSTR WINAPI lstrcpyW(LPWSTR dst, LPCWSTR src) { return copy(dst, src); }
 
 extern "C" LPSTR WINAPI lstrcpynA(LPSTR dst, LPCSTR src, int count) { return copy_n(dst, src, count); }
 extern "C" LPWSTR WINAPI lstrcpynW(LPWSTR dst, LPCWSTR src, int count) { return copy_n(dst, src, count); }
 
-extern "C" LPSTR WINAPI lstrcatA(LPSTR dst, LPCSTR src)
-{
-    if (!dst || !src)
-        return nullptr;
-    lstrcpyA(dst + lstrlenA(dst), src);
-    return dst;
-}
-
-extern "C" LPWSTR WINAPI lstrcatW(LPWSTR dst, LPCWSTR src)
-{
-    if (!dst || !src)
-        return nullptr;
-    lstrcpyW(dst + lstrlenW(dst), src);
-    return dst;
-}
+extern "C" LPSTR WINAPI lstrcatA(LPSTR dst, LPCSTR src) { return append(dst, src); }
+extern "C" LPWSTR WINAPI lstrcatW(LPWSTR dst, LPCWSTR src) { return append(dst, src); }
