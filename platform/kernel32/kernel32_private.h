@@ -21,6 +21,9 @@ extern __thread DWORD layer_last_error __attribute__((visibility("hidden"), tls_
 // takes them out of the environment as it starts.
 #define LAYER_COMMAND_LINE_VARIABLE "VOLE_LAYER_COMMAND_LINE"
 #define LAYER_STARTUP_VARIABLE "VOLE_LAYER_STARTUP"
+// "<parent pid>:<image path>": the two variables above are meant for the
+// process that the parent started with that image, and for no other.
+#define LAYER_TARGET_VARIABLE "VOLE_LAYER_TARGET"
 
 // The start-up record as text: the numbers of STARTUPINFOA and the error
 // mode, then the desktop and the title, each "-" for none or its length, a

@@ -116,17 +116,38 @@ void decode_startup(const char *text)
     startup.lpTitle = has_title ? const_cast<LPSTR>(startup_title.c_str()) : nullptr;
 }
 
+// Whether the hand-over variables were meant for this process: a program
+// that is not ours passes its environment on unchanged, so a process that
+// it starts (or execs) must not take its parent's command line for its own.
+bool hand_over_is_ours()
+{
+    const char *target = getenv(LAYER_TARGET_VARIABLE);
+    if (!target)
+        return false;
+    char *end;
+    unsigned long pid = strtoul(target, &end, 10);
+    if (end == target || *end != ':' || pid != static_cast<unsigned long>(getppid()))
+        return false;
+    char *self = realpath("/proc/self/exe", nullptr);
+    bool same = self && strcmp(self, end + 1) == 0;
+    free(self);
+    return same;
+}
+
 __attribute__((constructor(102))) void capture_command_line(int argc, char **argv, char **)
 {
-    if (const char *given = getenv(LAYER_STARTUP_VARIABLE)) {
-        decode_startup(given);
-        unsetenv(LAYER_STARTUP_VARIABLE);
-    }
-    if (const char *given = getenv(command_line_variable)) {
-        command_line = given;
-        unsetenv(command_line_variable);
+    bool ours = hand_over_is_ours();
+    const char *startup_given = getenv(LAYER_STARTUP_VARIABLE);
+    const char *line_given = getenv(command_line_variable);
+    if (ours && startup_given)
+        decode_startup(startup_given);
+    if (ours && line_given)
+        command_line = line_given;
+    unsetenv(LAYER_STARTUP_VARIABLE);
+    unsetenv(command_line_variable);
+    unsetenv(LAYER_TARGET_VARIABLE);
+    if (ours && line_given)
         return;
-    }
     for (int i = 0; i < argc; i++)
         append_argument(command_line, argv[i]);
 }

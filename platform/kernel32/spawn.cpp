@@ -308,6 +308,11 @@ extern "C" BOOL WINAPI CreateProcessA(LPCSTR application, LPSTR command_line, LP
     }
     set_variable(env, LAYER_COMMAND_LINE_VARIABLE, line);
     set_variable(env, LAYER_STARTUP_VARIABLE, encode_startup(startup_info, current_error_mode()));
+    {
+        char *real = realpath(program.c_str(), nullptr);
+        set_variable(env, LAYER_TARGET_VARIABLE, std::to_string(getpid()) + ":" + (real ? real : program));
+        free(real);
+    }
     std::vector<char *> envp;
     for (std::string &e : env)
         envp.push_back(e.data());

@@ -688,6 +688,28 @@ bool remove_tree(const std::string &path)
 
 } // namespace
 
+// A program that is not ours passes the environment on unchanged; the
+// command line handed to it must not reach a layer program it starts or
+// execs in its place.
+void test_hand_over_through_foreign_program()
+{
+    struct foreign_case {
+        const char *what;
+        std::string script;
+    };
+    const foreign_case cases[] = {
+        {"started by a shell", child_path + " grand x; :"},
+        {"exec'd by a shell", "exec " + child_path + " grand x"},
+    };
+    for (const foreign_case &c : cases) {
+        std::string line = "sh -c \"" + c.script + "\"";
+        child_run r = run_child("args", line, NULL, TRUE, NULL, NULL, "/bin/sh");
+        CHECK_MSG(r.started, std::string("the shell starts: ") + c.what);
+        CHECK_TEXT(r.out, "line=" + child_path + " grand x\n[" + child_path + "]\n[grand]\n[x]\n",
+                   std::string("the grandchild's own command line: ") + c.what);
+    }
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 2) {
@@ -711,6 +733,7 @@ int main(int argc, char **argv)
 
     test_command_line_splitting();
     test_extracted_image();
+    test_hand_over_through_foreign_program();
     test_startup_info_and_environment();
     test_inheritance();
     test_standard_handles();
