@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ namespace {
 
 const char *const self = SELF_PROGRAM;
 const char command_line_variable[] = "VOLE_LAYER_COMMAND_LINE";
+const char target_variable[] = "VOLE_LAYER_TARGET";
 
 // Splits a command line by the platform's rules: blanks and tabs separate
 // arguments outside quotes; 2n backslashes before a quote give n and the
@@ -110,12 +112,34 @@ void test_quoting()
     CHECK(back == expected);
 }
 
+// The hand-over counts only when it names this process as the parent and
+// the child's own image as the one started.
 void test_given_line()
 {
-    run::options opts;
-    opts.set_env = {std::string(command_line_variable) + "=given  \"command\" line "};
-    CHECK_TEXT(command_line_of({"ignored"}, opts), "given  \"command\" line ",
-               "a command line handed down");
+    char *real = realpath(self, nullptr);
+    std::string image = real ? real : self;
+    free(real);
+    std::string given = std::string(command_line_variable) + "=given  \"command\" line ";
+    struct target_case {
+        std::string target;
+        const char *expected; // NULL: the line built from the arguments
+        const char *what;
+    };
+    const target_case cases[] = {
+        {std::to_string(getpid()) + ":" + image, "given  \"command\" line ", "a command line handed down"},
+        {"", NULL, "no target named"},
+        {std::to_string(getpid() + 1) + ":" + image, NULL, "another parent named"},
+        {std::to_string(getpid()) + ":/bin/sh", NULL, "another image named"},
+        {"x:" + image, NULL, "a malformed target"},
+    };
+    for (const target_case &c : cases) {
+        run::options opts;
+        opts.set_env = {given};
+        if (!c.target.empty())
+            opts.set_env.push_back(std::string(target_variable) + "=" + c.target);
+        std::string expected = c.expected ? c.expected : std::string(self) + " child ignored";
+        CHECK_TEXT(command_line_of({"ignored"}, opts), expected, c.what);
+    }
 }
 
 } // namespace
