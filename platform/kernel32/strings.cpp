@@ -1,44 +1,15 @@
 // The lstr string functions.  Like the platform's, they treat a null
 // pointer as an empty string (or fail) instead of faulting.
 //
-// lstrcmpA and lstrcmpW compare as the platform's word sort does for the
-// characters of the fixed English locale: letters by alphabet whatever
-// their case, and only between strings equal so, lower case before upper
-// case.  lstrcmpiA and lstrcmpiW ignore case entirely.
+// lstrcmpA and lstrcmpW compare as CompareString does in the thread's
+// locale (its word sort: letters by alphabet whatever their accents and
+// case, then accents, then case with lower case first); lstrcmpiA and
+// lstrcmpiW compare the same way with NORM_IGNORECASE.  They return below,
+// at or above zero where CompareString returns CSTR_LESS_THAN, CSTR_EQUAL
+// or CSTR_GREATER_THAN.
 #include <windows.h>
 
 namespace {
-
-template <class C> unsigned fold(C c)
-{
-    unsigned u = static_cast<unsigned>(c);
-    if (sizeof(C) == 1)
-        u &= 0xFF;
-    return u >= 'A' && u <= 'Z' ? u + 32 : u;
-}
-
-template <class C> int compare(const C *a, const C *b, bool ignore_case)
-{
-    static const C empty[1] = {0};
-    if (!a)
-        a = empty;
-    if (!b)
-        b = empty;
-    int tie = 0;
-    for (size_t i = 0;; i++) {
-        unsigned ca = fold(a[i]), cb = fold(b[i]);
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        if (!ca)
-            break;
-        if (!tie && a[i] != b[i]) {
-            // Same letter, different case: lower case sorts first.
-            bool a_lower = static_cast<unsigned>(a[i]) >= 'a' && static_cast<unsigned>(a[i]) <= 'z';
-            tie = a_lower ? -1 : 1;
-        }
-    }
-    return ignore_case ? 0 : tie;
-}
 
 template <class C> int length(const C *s)
 {
@@ -86,10 +57,22 @@ template <class C> C *append(C *dst, const C *src)
 
 extern "C" int WINAPI lstrlenA(LPCSTR s) { return length(s); }
 extern "C" int WINAPI lstrlenW(LPCWSTR s) { return length(s); }
-extern "C" int WINAPI lstrcmpA(LPCSTR a, LPCSTR b) { return compare(a, b, false); }
-extern "C" int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) { return compare(a, b, true); }
-extern "C" int WINAPI lstrcmpW(LPCWSTR a, LPCWSTR b) { return compare(a, b, false); }
-extern "C" int WINAPI lstrcmpiW(LPCWSTR a, LPCWSTR b) { return compare(a, b, true); }
+extern "C" int WINAPI lstrcmpA(LPCSTR a, LPCSTR b)
+{
+    return CompareStringA(GetThreadLocale(), 0, a ? a : "", -1, b ? b : "", -1) - CSTR_EQUAL;
+}
+extern "C" int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b)
+{
+    return CompareStringA(GetThreadLocale(), NORM_IGNORECASE, a ? a : "", -1, b ? b : "", -1) - CSTR_EQUAL;
+}
+extern "C" int WINAPI lstrcmpW(LPCWSTR a, LPCWSTR b)
+{
+    return CompareStringW(GetThreadLocale(), 0, a ? a : u"", -1, b ? b : u"", -1) - CSTR_EQUAL;
+}
+extern "C" int WINAPI lstrcmpiW(LPCWSTR a, LPCWSTR b)
+{
+    return CompareStringW(GetThreadLocale(), NORM_IGNORECASE, a ? a : u"", -1, b ? b : u"", -1) - CSTR_EQUAL;
+}
 
 extern "C" LPSTR WINAPI lstrcpyA(LPSTR dst, LPCSTR src) { return copy(dst, src); }
 extern "C" LPWSTR WINAPI lstrcpyW(LPWSTR dst, LPCWSTR src) { return copy(dst, src); }
