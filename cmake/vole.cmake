@@ -65,6 +65,11 @@ const char test_source_extension[] = \"${VOLE_TEST_SOURCE_EXTENSION}\";
   vole_program(${name})
   set_target_properties(${name} PROPERTIES VOLE_DLL "${T_DLL}")
   set_property(GLOBAL APPEND PROPERTY VOLE_TEST_PROGRAMS ${name})
+  # Each test of the suite is also a CTest test of ours: its exit code is
+  # its failure count, so any failed check fails the build's tests.
+  foreach(test ${tests})
+    add_test(NAME suite_${name}_${test} COMMAND ${name} ${test})
+  endforeach()
 endfunction()
 
 define_property(TARGET PROPERTY VOLE_DLL

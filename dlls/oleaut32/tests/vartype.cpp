@@ -1,0 +1,2312 @@
+/* Tests of the variant conversion functions of oleaut32: the conversions
+   between the Automation scalar types and from strings. */
+#include <windows.h>
+#include <oleauto.h>
+
+#include "test.h"
+
+/* oleaut32.dll, loaded once by the entry and kept for the whole run. */
+static HMODULE oleaut32_handle;
+
+/* The exports under test, bound by name at the start of each sub-test. */
+static HRESULT (WINAPI *pVarI1FromI2)(SHORT, signed char *);
+static HRESULT (WINAPI *pVarI1FromI4)(LONG, signed char *);
+static HRESULT (WINAPI *pVarI1FromI8)(LONG64, signed char *);
+static HRESULT (WINAPI *pVarI1FromUI1)(BYTE, signed char *);
+static HRESULT (WINAPI *pVarI1FromUI2)(USHORT, signed char *);
+static HRESULT (WINAPI *pVarI1FromUI4)(ULONG, signed char *);
+static HRESULT (WINAPI *pVarI1FromUI8)(ULONG64, signed char *);
+static HRESULT (WINAPI *pVarI1FromBool)(VARIANT_BOOL, signed char *);
+static HRESULT (WINAPI *pVarI1FromR4)(FLOAT, signed char *);
+static HRESULT (WINAPI *pVarI1FromR8)(DOUBLE, signed char *);
+static HRESULT (WINAPI *pVarI1FromDate)(DATE, signed char *);
+static HRESULT (WINAPI *pVarI1FromCy)(CY, signed char *);
+static HRESULT (WINAPI *pVarI1FromDec)(DECIMAL *, signed char *);
+static HRESULT (WINAPI *pVarI1FromStr)(OLECHAR *, LCID, ULONG, signed char *);
+
+static HRESULT (WINAPI *pVarUI1FromI1)(signed char, BYTE *);
+static HRESULT (WINAPI *pVarUI1FromI2)(SHORT, BYTE *);
+static HRESULT (WINAPI *pVarUI1FromI4)(LONG, BYTE *);
+static HRESULT (WINAPI *pVarUI1FromI8)(LONG64, BYTE *);
+static HRESULT (WINAPI *pVarUI1FromUI2)(USHORT, BYTE *);
+static HRESULT (WINAPI *pVarUI1FromUI4)(ULONG, BYTE *);
+static HRESULT (WINAPI *pVarUI1FromUI8)(ULONG64, BYTE *);
+static HRESULT (WINAPI *pVarUI1FromBool)(VARIANT_BOOL, BYTE *);
+static HRESULT (WINAPI *pVarUI1FromR4)(FLOAT, BYTE *);
+static HRESULT (WINAPI *pVarUI1FromR8)(DOUBLE, BYTE *);
+static HRESULT (WINAPI *pVarUI1FromDate)(DATE, BYTE *);
+static HRESULT (WINAPI *pVarUI1FromCy)(CY, BYTE *);
+static HRESULT (WINAPI *pVarUI1FromDec)(DECIMAL *, BYTE *);
+static HRESULT (WINAPI *pVarUI1FromStr)(OLECHAR *, LCID, ULONG, BYTE *);
+
+static HRESULT (WINAPI *pVarI2FromI1)(signed char, SHORT *);
+static HRESULT (WINAPI *pVarI2FromI4)(LONG, SHORT *);
+static HRESULT (WINAPI *pVarI2FromI8)(LONG64, SHORT *);
+static HRESULT (WINAPI *pVarI2FromUI1)(BYTE, SHORT *);
+static HRESULT (WINAPI *pVarI2FromUI2)(USHORT, SHORT *);
+static HRESULT (WINAPI *pVarI2FromUI4)(ULONG, SHORT *);
+static HRESULT (WINAPI *pVarI2FromUI8)(ULONG64, SHORT *);
+static HRESULT (WINAPI *pVarI2FromBool)(VARIANT_BOOL, SHORT *);
+static HRESULT (WINAPI *pVarI2FromR4)(FLOAT, SHORT *);
+static HRESULT (WINAPI *pVarI2FromR8)(DOUBLE, SHORT *);
+static HRESULT (WINAPI *pVarI2FromDate)(DATE, SHORT *);
+static HRESULT (WINAPI *pVarI2FromCy)(CY, SHORT *);
+static HRESULT (WINAPI *pVarI2FromDec)(DECIMAL *, SHORT *);
+static HRESULT (WINAPI *pVarI2FromStr)(OLECHAR *, LCID, ULONG, SHORT *);
+
+static HRESULT (WINAPI *pVarUI2FromI1)(signed char, USHORT *);
+static HRESULT (WINAPI *pVarUI2FromI2)(SHORT, USHORT *);
+static HRESULT (WINAPI *pVarUI2FromI4)(LONG, USHORT *);
+static HRESULT (WINAPI *pVarUI2FromI8)(LONG64, USHORT *);
+static HRESULT (WINAPI *pVarUI2FromUI1)(BYTE, USHORT *);
+static HRESULT (WINAPI *pVarUI2FromUI4)(ULONG, USHORT *);
+static HRESULT (WINAPI *pVarUI2FromUI8)(ULONG64, USHORT *);
+static HRESULT (WINAPI *pVarUI2FromBool)(VARIANT_BOOL, USHORT *);
+static HRESULT (WINAPI *pVarUI2FromR4)(FLOAT, USHORT *);
+static HRESULT (WINAPI *pVarUI2FromR8)(DOUBLE, USHORT *);
+static HRESULT (WINAPI *pVarUI2FromDate)(DATE, USHORT *);
+static HRESULT (WINAPI *pVarUI2FromCy)(CY, USHORT *);
+static HRESULT (WINAPI *pVarUI2FromDec)(DECIMAL *, USHORT *);
+static HRESULT (WINAPI *pVarUI2FromStr)(OLECHAR *, LCID, ULONG, USHORT *);
+
+static HRESULT (WINAPI *pVarI4FromI1)(signed char, LONG *);
+static HRESULT (WINAPI *pVarI4FromI2)(SHORT, LONG *);
+static HRESULT (WINAPI *pVarI4FromI8)(LONG64, LONG *);
+static HRESULT (WINAPI *pVarI4FromUI1)(BYTE, LONG *);
+static HRESULT (WINAPI *pVarI4FromUI2)(USHORT, LONG *);
+static HRESULT (WINAPI *pVarI4FromUI4)(ULONG, LONG *);
+static HRESULT (WINAPI *pVarI4FromUI8)(ULONG64, LONG *);
+static HRESULT (WINAPI *pVarI4FromBool)(VARIANT_BOOL, LONG *);
+static HRESULT (WINAPI *pVarI4FromR4)(FLOAT, LONG *);
+static HRESULT (WINAPI *pVarI4FromR8)(DOUBLE, LONG *);
+static HRESULT (WINAPI *pVarI4FromDate)(DATE, LONG *);
+static HRESULT (WINAPI *pVarI4FromCy)(CY, LONG *);
+static HRESULT (WINAPI *pVarI4FromDec)(DECIMAL *, LONG *);
+static HRESULT (WINAPI *pVarI4FromStr)(OLECHAR *, LCID, ULONG, LONG *);
+
+static HRESULT (WINAPI *pVarUI4FromI1)(signed char, ULONG *);
+static HRESULT (WINAPI *pVarUI4FromI2)(SHORT, ULONG *);
+static HRESULT (WINAPI *pVarUI4FromUI2)(USHORT, ULONG *);
+static HRESULT (WINAPI *pVarUI4FromI8)(LONG64, ULONG *);
+static HRESULT (WINAPI *pVarUI4FromUI1)(BYTE, ULONG *);
+static HRESULT (WINAPI *pVarUI4FromI4)(LONG, ULONG *);
+static HRESULT (WINAPI *pVarUI4FromUI8)(ULONG64, ULONG *);
+static HRESULT (WINAPI *pVarUI4FromBool)(VARIANT_BOOL, ULONG *);
+static HRESULT (WINAPI *pVarUI4FromR4)(FLOAT, ULONG *);
+static HRESULT (WINAPI *pVarUI4FromR8)(DOUBLE, ULONG *);
+static HRESULT (WINAPI *pVarUI4FromDate)(DATE, ULONG *);
+static HRESULT (WINAPI *pVarUI4FromCy)(CY, ULONG *);
+static HRESULT (WINAPI *pVarUI4FromDec)(DECIMAL *, ULONG *);
+static HRESULT (WINAPI *pVarUI4FromStr)(OLECHAR *, LCID, ULONG, ULONG *);
+
+static HRESULT (WINAPI *pVarI8FromI1)(signed char, LONG64 *);
+static HRESULT (WINAPI *pVarI8FromUI1)(BYTE, LONG64 *);
+static HRESULT (WINAPI *pVarI8FromI2)(SHORT, LONG64 *);
+static HRESULT (WINAPI *pVarI8FromUI2)(USHORT, LONG64 *);
+static HRESULT (WINAPI *pVarI8FromUI4)(ULONG, LONG64 *);
+static HRESULT (WINAPI *pVarI8FromR4)(FLOAT, LONG64 *);
+static HRESULT (WINAPI *pVarI8FromR8)(DOUBLE, LONG64 *);
+static HRESULT (WINAPI *pVarI8FromBool)(VARIANT_BOOL, LONG64 *);
+static HRESULT (WINAPI *pVarI8FromUI8)(ULONG64, LONG64 *);
+static HRESULT (WINAPI *pVarI8FromCy)(CY, LONG64 *);
+static HRESULT (WINAPI *pVarI8FromDec)(DECIMAL *, LONG64 *);
+static HRESULT (WINAPI *pVarI8FromDate)(DATE, LONG64 *);
+static HRESULT (WINAPI *pVarI8FromStr)(OLECHAR *, LCID, ULONG, LONG64 *);
+
+static HRESULT (WINAPI *pVarUI8FromI1)(signed char, ULONG64 *);
+static HRESULT (WINAPI *pVarUI8FromUI1)(BYTE, ULONG64 *);
+static HRESULT (WINAPI *pVarUI8FromI2)(SHORT, ULONG64 *);
+static HRESULT (WINAPI *pVarUI8FromUI2)(USHORT, ULONG64 *);
+static HRESULT (WINAPI *pVarUI8FromUI4)(ULONG, ULONG64 *);
+static HRESULT (WINAPI *pVarUI8FromR4)(FLOAT, ULONG64 *);
+static HRESULT (WINAPI *pVarUI8FromR8)(DOUBLE, ULONG64 *);
+static HRESULT (WINAPI *pVarUI8FromBool)(VARIANT_BOOL, ULONG64 *);
+static HRESULT (WINAPI *pVarUI8FromI8)(LONG64, ULONG64 *);
+static HRESULT (WINAPI *pVarUI8FromCy)(CY, ULONG64 *);
+static HRESULT (WINAPI *pVarUI8FromDec)(DECIMAL *, ULONG64 *);
+static HRESULT (WINAPI *pVarUI8FromDate)(DATE, ULONG64 *);
+static HRESULT (WINAPI *pVarUI8FromStr)(OLECHAR *, LCID, ULONG, ULONG64 *);
+
+/* Binds the export func; when the library lacks it, traces so and leaves
+   the sub-test. */
+#define skip_unavailable(func) \
+    do { \
+        p##func = (decltype(p##func))GetProcAddress(oleaut32_handle, #func); \
+        if (!p##func) { \
+            trace("function " #func " not available, not testing it\n"); \
+            return; \
+        } \
+    } while (0)
+
+/* Whether the library exports the marker function name; asked afresh at
+   every point of use, never called. */
+static BOOL export_probe(const char *name)
+{
+    return GetProcAddress(oleaut32_handle, name) != NULL;
+}
+
+/* A string input: the last error is cleared, and a text is widened into
+   the sub-test's buffer of 256 characters. NULL stays NULL. */
+static OLECHAR *string_input(OLECHAR *buffer, const char *text)
+{
+    SetLastError(0);
+    if (!text)
+        return NULL;
+    MultiByteToWideChar(CP_ACP, 0, text, -1, buffer, 256);
+    return buffer;
+}
+
+/* One case: a call of the conversion through its pointer with the input,
+   writing the sub-test's output variable out and its result hres. */
+#define CONVERT(func, value) hres = p##func(value, &out)
+#define CONVERT_CY(func, value) in.int64 = (value); hres = p##func(in, &out)
+#define CONVERT_DEC(func, scl, sgn, hi, lo) \
+    in.scale = (scl); in.sign = (sgn); in.Hi32 = (hi); in.Lo64 = (lo); hres = p##func(&in, &out)
+#define CONVERT_STR(func, text) hres = p##func(string_input(buffer, text), 1033, 0, &out)
+
+/* The expected value's text as the case writes it, macros expanded. */
+#define STRINGIFY(x) #x
+#define SOURCE_TEXT(x) STRINGIFY(x)
+
+/* The check kinds. A value check passes when the call succeeded with the
+   expected value in the target type; a code check passes when the call
+   returned the code, or succeeded with the code's value in the target
+   type. The output is shown by format after conversion by shown. */
+#define check_value(type, format, shown, x) \
+    ok(hres == S_OK && out == (type)(x), \
+       "expected (" SOURCE_TEXT(x) "), got " format "; hres=0x%08lx\n", shown, hres)
+#define check_code(type, format, shown, x) \
+    ok(hres == (x) || (hres == S_OK && out == (type)(x)), \
+       "expected " SOURCE_TEXT(x) ", got " format "; hres=0x%08lx\n", shown, hres)
+
+/* The 64-bit value check: both values are shown as two unsigned halves. */
+#define check_value64(type, x) \
+    ok(hres == S_OK && out == (type)(x), \
+       "expected " SOURCE_TEXT(x) "(%lu,%lu), got (%lu,%lu); hres=0x%08lx\n", \
+       (ULONG)((ULONG64)(type)(x) >> 32), (ULONG)(ULONG64)(type)(x), \
+       (ULONG)((ULONG64)out >> 32), (ULONG)(ULONG64)out, hres)
+
+/* The 64-bit value check with the expected value given by its halves. */
+#define expect_halves(hi, lo) \
+    ok(hres == S_OK && (ULONG)((ULONG64)out >> 32) == (hi) && (ULONG)(ULONG64)out == (lo), \
+       "expected " #hi "(%lu,%lu), got (%lu,%lu); hres=0x%08lx\n", (ULONG)(hi), (ULONG)(lo), \
+       (ULONG)((ULONG64)out >> 32), (ULONG)(ULONG64)out, hres)
+
+/* The result check: success or the named result passes. */
+#define expect_hres(name) \
+    ok(hres == S_OK || hres == (name), "expected hres " #name ", got hres=0x%08lx\n", hres)
+
+/* The result check that only success passes, named by text. */
+#define expect_success(text) ok(hres == S_OK, "expected hres " #text ", got hres=0x%08lx\n", hres)
+
+/* Conversions to VT_I1 */
+
+#define expect_value(x) check_value(signed char, "%d", (int)out, x)
+#define expect_code(x) check_code(signed char, "%d", (int)out, x)
+
+static void test_VarI1FromI2(void)
+{
+    signed char out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI1FromI2);
+    for (i = -32768; i < -128; i++) {
+        CONVERT(VarI1FromI2, (SHORT)i); expect_code(DISP_E_OVERFLOW);
+    }
+    for (i = -128; i < 128; i++) {
+        CONVERT(VarI1FromI2, (SHORT)i); expect_value(i);
+    }
+    for (i = 129; i < 32768; i++) {
+        CONVERT(VarI1FromI2, (SHORT)i); expect_code(DISP_E_OVERFLOW);
+    }
+}
+
+static void test_VarI1FromI4(void)
+{
+    signed char out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI1FromI4);
+    CONVERT(VarI1FromI4, -129); expect_code(DISP_E_OVERFLOW);
+    for (i = -128; i < 128; i++) {
+        CONVERT(VarI1FromI4, (LONG)i); expect_value(i);
+    }
+    CONVERT(VarI1FromI4, 128); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarI1FromI8(void)
+{
+    signed char out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI1FromI8);
+    CONVERT(VarI1FromI8, -129); expect_code(DISP_E_OVERFLOW);
+    for (i = -127; i < 128; i++) {
+        CONVERT(VarI1FromI8, (LONG64)i); expect_value(i);
+    }
+    CONVERT(VarI1FromI8, 128); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarI1FromUI1(void)
+{
+    signed char out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI1FromUI1);
+    for (i = 0; i < 127; i++) {
+        CONVERT(VarI1FromUI1, (BYTE)i); expect_value(i);
+    }
+    for (i = 128; i < 255; i++) {
+        CONVERT(VarI1FromUI1, (BYTE)i); expect_code(DISP_E_OVERFLOW);
+    }
+}
+
+static void test_VarI1FromUI2(void)
+{
+    signed char out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI1FromUI2);
+    for (i = 0; i < 127; i++) {
+        CONVERT(VarI1FromUI2, (USHORT)i); expect_value(i);
+    }
+    for (i = 128; i < 32768; i++) {
+        CONVERT(VarI1FromUI2, (USHORT)i); expect_code(DISP_E_OVERFLOW);
+    }
+}
+
+static void test_VarI1FromUI4(void)
+{
+    signed char out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI1FromUI4);
+    for (i = 0; i < 127; i++) {
+        CONVERT(VarI1FromUI4, (ULONG)i); expect_value(i);
+    }
+    CONVERT(VarI1FromUI4, 128); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarI1FromUI8(void)
+{
+    signed char out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI1FromUI8);
+    for (i = 0; i < 127; i++) {
+        CONVERT(VarI1FromUI8, (ULONG64)i); expect_value(i);
+    }
+    CONVERT(VarI1FromUI8, 128); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarI1FromBool(void)
+{
+    signed char out = 0;
+    HRESULT hres;
+    int i;
+
+    /* Only the low byte of the VARIANT_BOOL counts. */
+    skip_unavailable(VarI1FromBool);
+    CONVERT(VarI1FromBool, -129); expect_value(127);
+    for (i = -128; i < 128; i++) {
+        CONVERT(VarI1FromBool, (VARIANT_BOOL)i); expect_value(i);
+    }
+    CONVERT(VarI1FromBool, 128); expect_value(-128);
+}
+
+static void test_VarI1FromR4(void)
+{
+    signed char out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarI1FromR4);
+    CONVERT(VarI1FromR4, -129.0f); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarI1FromR4, -128.0f); expect_value(-128);
+    CONVERT(VarI1FromR4, -1.0f); expect_value(-1);
+    CONVERT(VarI1FromR4, 0.0f); expect_value(0);
+    CONVERT(VarI1FromR4, 1.0f); expect_value(1);
+    CONVERT(VarI1FromR4, 127.0f); expect_value(127);
+    CONVERT(VarI1FromR4, 128.0f); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT(VarI1FromR4, -1.5f); expect_value(-2);
+    CONVERT(VarI1FromR4, -0.6f); expect_value(-1);
+    CONVERT(VarI1FromR4, -0.5f); expect_value(0);
+    CONVERT(VarI1FromR4, -0.4f); expect_value(0);
+    CONVERT(VarI1FromR4, 0.4f); expect_value(0);
+    CONVERT(VarI1FromR4, 0.5f); expect_value(0);
+    CONVERT(VarI1FromR4, 0.6f); expect_value(1);
+    CONVERT(VarI1FromR4, 1.5f); expect_value(2);
+}
+
+static void test_VarI1FromR8(void)
+{
+    signed char out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarI1FromR8);
+    CONVERT(VarI1FromR8, -129.0); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarI1FromR8, -128.0); expect_value(-128);
+    CONVERT(VarI1FromR8, -1.0); expect_value(-1);
+    CONVERT(VarI1FromR8, 0.0); expect_value(0);
+    CONVERT(VarI1FromR8, 1.0); expect_value(1);
+    CONVERT(VarI1FromR8, 127.0); expect_value(127);
+    CONVERT(VarI1FromR8, 128.0); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT(VarI1FromR8, -1.5); expect_value(-2);
+    CONVERT(VarI1FromR8, -0.6); expect_value(-1);
+    CONVERT(VarI1FromR8, -0.5); expect_value(0);
+    CONVERT(VarI1FromR8, -0.4); expect_value(0);
+    CONVERT(VarI1FromR8, 0.4); expect_value(0);
+    CONVERT(VarI1FromR8, 0.5); expect_value(0);
+    CONVERT(VarI1FromR8, 0.6); expect_value(1);
+    CONVERT(VarI1FromR8, 1.5); expect_value(2);
+}
+
+static void test_VarI1FromDate(void)
+{
+    signed char out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarI1FromDate);
+    CONVERT(VarI1FromDate, -129.0); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarI1FromDate, -128.0); expect_value(-128);
+    CONVERT(VarI1FromDate, -1.0); expect_value(-1);
+    CONVERT(VarI1FromDate, 0.0); expect_value(0);
+    CONVERT(VarI1FromDate, 1.0); expect_value(1);
+    CONVERT(VarI1FromDate, 127.0); expect_value(127);
+    CONVERT(VarI1FromDate, 128.0); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT(VarI1FromDate, -1.5); expect_value(-2);
+    CONVERT(VarI1FromDate, -0.6); expect_value(-1);
+    CONVERT(VarI1FromDate, -0.5); expect_value(0);
+    CONVERT(VarI1FromDate, -0.4); expect_value(0);
+    CONVERT(VarI1FromDate, 0.4); expect_value(0);
+    CONVERT(VarI1FromDate, 0.5); expect_value(0);
+    CONVERT(VarI1FromDate, 0.6); expect_value(1);
+    CONVERT(VarI1FromDate, 1.5); expect_value(2);
+}
+
+static void test_VarI1FromCy(void)
+{
+    signed char out = 0;
+    HRESULT hres;
+    CY in;
+
+    skip_unavailable(VarI1FromCy);
+    CONVERT_CY(VarI1FromCy, -1290000); expect_code(DISP_E_OVERFLOW);
+    CONVERT_CY(VarI1FromCy, -1280000); expect_value(-128);
+    CONVERT_CY(VarI1FromCy, -10000); expect_value(-1);
+    CONVERT_CY(VarI1FromCy, 0); expect_value(0);
+    CONVERT_CY(VarI1FromCy, 10000); expect_value(1);
+    CONVERT_CY(VarI1FromCy, 1270000); expect_value(127);
+    CONVERT_CY(VarI1FromCy, 1280000); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT_CY(VarI1FromCy, -15000); expect_value(-2);
+    CONVERT_CY(VarI1FromCy, -6000); expect_value(-1);
+    CONVERT_CY(VarI1FromCy, -5000); expect_value(0);
+    CONVERT_CY(VarI1FromCy, -4000); expect_value(0);
+    CONVERT_CY(VarI1FromCy, 4000); expect_value(0);
+    CONVERT_CY(VarI1FromCy, 5000); expect_value(0);
+    CONVERT_CY(VarI1FromCy, 6000); expect_value(1);
+    CONVERT_CY(VarI1FromCy, 15000); expect_value(2);
+}
+
+static void test_VarI1FromDec(void)
+{
+    signed char out = 0;
+    HRESULT hres;
+    DECIMAL in;
+
+    skip_unavailable(VarI1FromDec);
+    if (export_probe("VarDecAdd")) {
+        /* A scale above 28 and a sign other than 0 and 0x80 are invalid. */
+        CONVERT_DEC(VarI1FromDec, 29, 0, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarI1FromDec, 0, 0x1, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarI1FromDec, 0, 0x40, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarI1FromDec, 0, 0x7f, 0, 0); expect_code(E_INVALIDARG);
+    }
+    CONVERT_DEC(VarI1FromDec, 0, 0x80, 0, 129); expect_code(DISP_E_OVERFLOW);
+    CONVERT_DEC(VarI1FromDec, 0, 0x80, 0, 128); expect_value(-128);
+    CONVERT_DEC(VarI1FromDec, 0, 0x80, 0, 1); expect_value(-1);
+    CONVERT_DEC(VarI1FromDec, 0, 0, 0, 0); expect_value(0);
+    CONVERT_DEC(VarI1FromDec, 0, 0, 0, 1); expect_value(1);
+    CONVERT_DEC(VarI1FromDec, 0, 0, 0, 127); expect_value(127);
+    CONVERT_DEC(VarI1FromDec, 0, 0, 0, 128); expect_code(DISP_E_OVERFLOW);
+    CONVERT_DEC(VarI1FromDec, 2, 0x80, 0, 12800); expect_value(-128);
+    CONVERT_DEC(VarI1FromDec, 2, 0, 0, 12700); expect_value(127);
+}
+
+static void test_VarI1FromStr(void)
+{
+    signed char out = 0;
+    HRESULT hres;
+    OLECHAR buffer[256];
+
+    skip_unavailable(VarI1FromStr);
+    CONVERT_STR(VarI1FromStr, NULL); expect_code(DISP_E_TYPEMISMATCH);
+    CONVERT_STR(VarI1FromStr, "0"); expect_value(0);
+    CONVERT_STR(VarI1FromStr, "-129"); expect_code(DISP_E_OVERFLOW);
+    CONVERT_STR(VarI1FromStr, "-128"); expect_value(-128);
+    CONVERT_STR(VarI1FromStr, "127"); expect_value(127);
+    CONVERT_STR(VarI1FromStr, "128"); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT_STR(VarI1FromStr, "-1.5"); expect_value(-2);
+    CONVERT_STR(VarI1FromStr, "-0.6"); expect_value(-1);
+    CONVERT_STR(VarI1FromStr, "-0.5"); expect_value(0);
+    CONVERT_STR(VarI1FromStr, "-0.4"); expect_value(0);
+    CONVERT_STR(VarI1FromStr, "0.4"); expect_value(0);
+    CONVERT_STR(VarI1FromStr, "0.5"); expect_value(0);
+    CONVERT_STR(VarI1FromStr, "0.6"); expect_value(1);
+    CONVERT_STR(VarI1FromStr, "1.5"); expect_value(2);
+}
+
+#undef expect_value
+#undef expect_code
+
+/* Conversions to VT_UI1 */
+
+#define expect_value(x) check_value(BYTE, "%d", (int)out, x)
+#define expect_code(x) check_code(BYTE, "%d", (int)out, x)
+
+static void test_VarUI1FromI1(void)
+{
+    BYTE out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarUI1FromI1);
+    for (i = -128; i < 0; i++) {
+        CONVERT(VarUI1FromI1, (signed char)i); expect_code(DISP_E_OVERFLOW);
+    }
+    for (i = 0; i < 128; i++) {
+        CONVERT(VarUI1FromI1, (signed char)i); expect_value(i);
+    }
+}
+
+static void test_VarUI1FromI2(void)
+{
+    BYTE out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarUI1FromI2);
+    for (i = -32768; i < 0; i++) {
+        CONVERT(VarUI1FromI2, (SHORT)i); expect_code(DISP_E_OVERFLOW);
+    }
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarUI1FromI2, (SHORT)i); expect_value(i);
+    }
+    for (i = 256; i < 32768; i++) {
+        CONVERT(VarUI1FromI2, (SHORT)i); expect_code(DISP_E_OVERFLOW);
+    }
+}
+
+static void test_VarUI1FromI4(void)
+{
+    BYTE out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarUI1FromI4);
+    CONVERT(VarUI1FromI4, -1); expect_code(DISP_E_OVERFLOW);
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarUI1FromI4, (LONG)i); expect_value(i);
+    }
+    CONVERT(VarUI1FromI4, 256); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarUI1FromI8(void)
+{
+    BYTE out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarUI1FromI8);
+    CONVERT(VarUI1FromI8, -1); expect_code(DISP_E_OVERFLOW);
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarUI1FromI8, (LONG64)i); expect_value(i);
+    }
+    CONVERT(VarUI1FromI8, 256); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarUI1FromUI2(void)
+{
+    BYTE out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarUI1FromUI2);
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarUI1FromUI2, (USHORT)i); expect_value(i);
+    }
+    for (i = 256; i < 65536; i++) {
+        CONVERT(VarUI1FromUI2, (USHORT)i); expect_code(DISP_E_OVERFLOW);
+    }
+}
+
+static void test_VarUI1FromUI4(void)
+{
+    BYTE out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarUI1FromUI4);
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarUI1FromUI4, (ULONG)i); expect_value(i);
+    }
+    CONVERT(VarUI1FromUI4, 256); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarUI1FromUI8(void)
+{
+    BYTE out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarUI1FromUI8);
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarUI1FromUI8, (ULONG64)i); expect_value(i);
+    }
+    CONVERT(VarUI1FromUI8, 256); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarUI1FromBool(void)
+{
+    BYTE out = 0;
+    HRESULT hres;
+    int i;
+
+    /* Only the low byte of the VARIANT_BOOL counts. */
+    skip_unavailable(VarUI1FromBool);
+    CONVERT(VarUI1FromBool, VARIANT_TRUE); expect_value(255);
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarUI1FromBool, (VARIANT_BOOL)i); expect_value(i);
+    }
+    CONVERT(VarUI1FromBool, 256); expect_value(0);
+}
+
+static void test_VarUI1FromR4(void)
+{
+    BYTE out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarUI1FromR4);
+    CONVERT(VarUI1FromR4, -1.0f); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI1FromR4, 0.0f); expect_value(0);
+    CONVERT(VarUI1FromR4, 1.0f); expect_value(1);
+    CONVERT(VarUI1FromR4, 255.0f); expect_value(255);
+    CONVERT(VarUI1FromR4, 256.0f); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT(VarUI1FromR4, -1.5f); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI1FromR4, -0.6f); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI1FromR4, -0.5f); expect_value(0);
+    CONVERT(VarUI1FromR4, -0.4f); expect_value(0);
+    CONVERT(VarUI1FromR4, 0.4f); expect_value(0);
+    CONVERT(VarUI1FromR4, 0.5f); expect_value(0);
+    CONVERT(VarUI1FromR4, 0.6f); expect_value(1);
+    CONVERT(VarUI1FromR4, 1.5f); expect_value(2);
+}
+
+static void test_VarUI1FromR8(void)
+{
+    BYTE out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarUI1FromR8);
+    CONVERT(VarUI1FromR8, -1.0); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI1FromR8, 0.0); expect_value(0);
+    CONVERT(VarUI1FromR8, 1.0); expect_value(1);
+    CONVERT(VarUI1FromR8, 255.0); expect_value(255);
+    CONVERT(VarUI1FromR8, 256.0); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT(VarUI1FromR8, -1.5); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI1FromR8, -0.6); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI1FromR8, -0.5); expect_value(0);
+    CONVERT(VarUI1FromR8, -0.4); expect_value(0);
+    CONVERT(VarUI1FromR8, 0.4); expect_value(0);
+    CONVERT(VarUI1FromR8, 0.5); expect_value(0);
+    CONVERT(VarUI1FromR8, 0.6); expect_value(1);
+    CONVERT(VarUI1FromR8, 1.5); expect_value(2);
+}
+
+static void test_VarUI1FromDate(void)
+{
+    BYTE out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarUI1FromDate);
+    CONVERT(VarUI1FromDate, -1.0); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI1FromDate, 0.0); expect_value(0);
+    CONVERT(VarUI1FromDate, 1.0); expect_value(1);
+    CONVERT(VarUI1FromDate, 255.0); expect_value(255);
+    CONVERT(VarUI1FromDate, 256.0); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT(VarUI1FromDate, -1.5); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI1FromDate, -0.6); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI1FromDate, -0.5); expect_value(0);
+    CONVERT(VarUI1FromDate, -0.4); expect_value(0);
+    CONVERT(VarUI1FromDate, 0.4); expect_value(0);
+    CONVERT(VarUI1FromDate, 0.5); expect_value(0);
+    CONVERT(VarUI1FromDate, 0.6); expect_value(1);
+    CONVERT(VarUI1FromDate, 1.5); expect_value(2);
+}
+
+static void test_VarUI1FromCy(void)
+{
+    BYTE out = 0;
+    HRESULT hres;
+    CY in;
+
+    skip_unavailable(VarUI1FromCy);
+    CONVERT_CY(VarUI1FromCy, -10000); expect_code(DISP_E_OVERFLOW);
+    CONVERT_CY(VarUI1FromCy, 0); expect_value(0);
+    CONVERT_CY(VarUI1FromCy, 10000); expect_value(1);
+    CONVERT_CY(VarUI1FromCy, 2550000); expect_value(255);
+    CONVERT_CY(VarUI1FromCy, 2560000); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT_CY(VarUI1FromCy, -15000); expect_code(DISP_E_OVERFLOW);
+    CONVERT_CY(VarUI1FromCy, -6000); expect_code(DISP_E_OVERFLOW);
+    CONVERT_CY(VarUI1FromCy, -5000); expect_value(0);
+    CONVERT_CY(VarUI1FromCy, -4000); expect_value(0);
+    CONVERT_CY(VarUI1FromCy, 4000); expect_value(0);
+    CONVERT_CY(VarUI1FromCy, 5000); expect_value(0);
+    CONVERT_CY(VarUI1FromCy, 6000); expect_value(1);
+    CONVERT_CY(VarUI1FromCy, 15000); expect_value(2);
+}
+
+static void test_VarUI1FromDec(void)
+{
+    BYTE out = 0;
+    HRESULT hres;
+    DECIMAL in;
+
+    skip_unavailable(VarUI1FromDec);
+    if (export_probe("VarDecAdd")) {
+        CONVERT_DEC(VarUI1FromDec, 29, 0, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarUI1FromDec, 0, 0x1, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarUI1FromDec, 0, 0x40, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarUI1FromDec, 0, 0x7f, 0, 0); expect_code(E_INVALIDARG);
+    }
+    CONVERT_DEC(VarUI1FromDec, 0, 0x80, 0, 1); expect_code(DISP_E_OVERFLOW);
+    CONVERT_DEC(VarUI1FromDec, 0, 0, 0, 0); expect_value(0);
+    CONVERT_DEC(VarUI1FromDec, 0, 0, 0, 1); expect_value(1);
+    CONVERT_DEC(VarUI1FromDec, 0, 0, 0, 255); expect_value(255);
+    CONVERT_DEC(VarUI1FromDec, 0, 0, 0, 256); expect_code(DISP_E_OVERFLOW);
+    CONVERT_DEC(VarUI1FromDec, 2, 0x80, 0, 100); expect_code(DISP_E_OVERFLOW);
+    CONVERT_DEC(VarUI1FromDec, 2, 0, 0, 25500); expect_value(255);
+}
+
+static void test_VarUI1FromStr(void)
+{
+    BYTE out = 0;
+    HRESULT hres;
+    OLECHAR buffer[256];
+
+    skip_unavailable(VarUI1FromStr);
+    CONVERT_STR(VarUI1FromStr, NULL); expect_code(DISP_E_TYPEMISMATCH);
+    CONVERT_STR(VarUI1FromStr, "0"); expect_value(0);
+    CONVERT_STR(VarUI1FromStr, "-1"); expect_code(DISP_E_OVERFLOW);
+    CONVERT_STR(VarUI1FromStr, "255"); expect_value(255);
+    CONVERT_STR(VarUI1FromStr, "256"); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT_STR(VarUI1FromStr, "-1.5"); expect_code(DISP_E_OVERFLOW);
+    CONVERT_STR(VarUI1FromStr, "-0.6"); expect_code(DISP_E_OVERFLOW);
+    CONVERT_STR(VarUI1FromStr, "-0.5"); expect_value(0);
+    CONVERT_STR(VarUI1FromStr, "-0.4"); expect_value(0);
+    CONVERT_STR(VarUI1FromStr, "0.4"); expect_value(0);
+    CONVERT_STR(VarUI1FromStr, "0.5"); expect_value(0);
+    CONVERT_STR(VarUI1FromStr, "0.6"); expect_value(1);
+    CONVERT_STR(VarUI1FromStr, "1.5"); expect_value(2);
+}
+
+#undef expect_value
+#undef expect_code
+
+/* Conversions to VT_I2 */
+
+#define expect_value(x) check_value(SHORT, "%d", (int)out, x)
+#define expect_code(x) check_code(SHORT, "%d", (int)out, x)
+
+static void test_VarI2FromI1(void)
+{
+    SHORT out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI2FromI1);
+    for (i = -128; i < 128; i++) {
+        CONVERT(VarI2FromI1, (signed char)i); expect_value(i);
+    }
+}
+
+static void test_VarI2FromI4(void)
+{
+    SHORT out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI2FromI4);
+    CONVERT(VarI2FromI4, -32769); expect_code(DISP_E_OVERFLOW);
+    for (i = -32768; i < 32768; i++) {
+        CONVERT(VarI2FromI4, (LONG)i); expect_value(i);
+    }
+    CONVERT(VarI2FromI4, 32768); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarI2FromI8(void)
+{
+    SHORT out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarI2FromI8);
+    CONVERT(VarI2FromI8, -32769); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarI2FromI8, -32768); expect_value(-32768);
+    CONVERT(VarI2FromI8, 32767); expect_value(32767);
+    CONVERT(VarI2FromI8, 32768); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarI2FromUI1(void)
+{
+    SHORT out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI2FromUI1);
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarI2FromUI1, (BYTE)i); expect_value(i);
+    }
+}
+
+static void test_VarI2FromUI2(void)
+{
+    SHORT out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI2FromUI2);
+    for (i = 0; i < 32768; i++) {
+        CONVERT(VarI2FromUI2, (USHORT)i); expect_value(i);
+    }
+    CONVERT(VarI2FromUI2, 32768); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarI2FromUI4(void)
+{
+    SHORT out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI2FromUI4);
+    for (i = 0; i < 32768; i++) {
+        CONVERT(VarI2FromUI4, (ULONG)i); expect_value(i);
+    }
+    CONVERT(VarI2FromUI4, 32768); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarI2FromUI8(void)
+{
+    SHORT out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI2FromUI8);
+    for (i = 0; i < 32768; i++) {
+        CONVERT(VarI2FromUI8, (ULONG64)i); expect_value(i);
+    }
+    CONVERT(VarI2FromUI8, 32768); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarI2FromBool(void)
+{
+    SHORT out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI2FromBool);
+    for (i = -32768; i < 32768; i++) {
+        CONVERT(VarI2FromBool, (VARIANT_BOOL)i); expect_value(i);
+    }
+}
+
+static void test_VarI2FromR4(void)
+{
+    SHORT out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarI2FromR4);
+    CONVERT(VarI2FromR4, -32769.0f); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarI2FromR4, -32768.0f); expect_value(-32768);
+    CONVERT(VarI2FromR4, -1.0f); expect_value(-1);
+    CONVERT(VarI2FromR4, 0.0f); expect_value(0);
+    CONVERT(VarI2FromR4, 1.0f); expect_value(1);
+    CONVERT(VarI2FromR4, 32767.0f); expect_value(32767);
+    CONVERT(VarI2FromR4, 32768.0f); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT(VarI2FromR4, -1.5f); expect_value(-2);
+    CONVERT(VarI2FromR4, -0.6f); expect_value(-1);
+    CONVERT(VarI2FromR4, -0.5f); expect_value(0);
+    CONVERT(VarI2FromR4, -0.4f); expect_value(0);
+    CONVERT(VarI2FromR4, 0.4f); expect_value(0);
+    CONVERT(VarI2FromR4, 0.5f); expect_value(0);
+    CONVERT(VarI2FromR4, 0.6f); expect_value(1);
+    CONVERT(VarI2FromR4, 1.5f); expect_value(2);
+}
+
+static void test_VarI2FromR8(void)
+{
+    SHORT out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarI2FromR8);
+    CONVERT(VarI2FromR8, -32769.0); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarI2FromR8, -32768.0); expect_value(-32768);
+    CONVERT(VarI2FromR8, -1.0); expect_value(-1);
+    CONVERT(VarI2FromR8, 0.0); expect_value(0);
+    CONVERT(VarI2FromR8, 1.0); expect_value(1);
+    CONVERT(VarI2FromR8, 32767.0); expect_value(32767);
+    CONVERT(VarI2FromR8, 32768.0); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT(VarI2FromR8, -1.5); expect_value(-2);
+    CONVERT(VarI2FromR8, -0.6); expect_value(-1);
+    CONVERT(VarI2FromR8, -0.5); expect_value(0);
+    CONVERT(VarI2FromR8, -0.4); expect_value(0);
+    CONVERT(VarI2FromR8, 0.4); expect_value(0);
+    CONVERT(VarI2FromR8, 0.5); expect_value(0);
+    CONVERT(VarI2FromR8, 0.6); expect_value(1);
+    CONVERT(VarI2FromR8, 1.5); expect_value(2);
+}
+
+static void test_VarI2FromDate(void)
+{
+    SHORT out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarI2FromDate);
+    CONVERT(VarI2FromDate, -32769.0); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarI2FromDate, -32768.0); expect_value(-32768);
+    CONVERT(VarI2FromDate, -1.0); expect_value(-1);
+    CONVERT(VarI2FromDate, 0.0); expect_value(0);
+    CONVERT(VarI2FromDate, 1.0); expect_value(1);
+    CONVERT(VarI2FromDate, 32767.0); expect_value(32767);
+    CONVERT(VarI2FromDate, 32768.0); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT(VarI2FromDate, -1.5); expect_value(-2);
+    CONVERT(VarI2FromDate, -0.6); expect_value(-1);
+    CONVERT(VarI2FromDate, -0.5); expect_value(0);
+    CONVERT(VarI2FromDate, -0.4); expect_value(0);
+    CONVERT(VarI2FromDate, 0.4); expect_value(0);
+    CONVERT(VarI2FromDate, 0.5); expect_value(0);
+    CONVERT(VarI2FromDate, 0.6); expect_value(1);
+    CONVERT(VarI2FromDate, 1.5); expect_value(2);
+}
+
+static void test_VarI2FromCy(void)
+{
+    SHORT out = 0;
+    HRESULT hres;
+    CY in;
+
+    skip_unavailable(VarI2FromCy);
+    CONVERT_CY(VarI2FromCy, -327690000); expect_code(DISP_E_OVERFLOW);
+    CONVERT_CY(VarI2FromCy, -327680000); expect_value(-32768);
+    CONVERT_CY(VarI2FromCy, -10000); expect_value(-1);
+    CONVERT_CY(VarI2FromCy, 0); expect_value(0);
+    CONVERT_CY(VarI2FromCy, 10000); expect_value(1);
+    CONVERT_CY(VarI2FromCy, 327670000); expect_value(32767);
+    CONVERT_CY(VarI2FromCy, 327680000); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT_CY(VarI2FromCy, -15000); expect_value(-2);
+    CONVERT_CY(VarI2FromCy, -6000); expect_value(-1);
+    CONVERT_CY(VarI2FromCy, -5000); expect_value(0);
+    CONVERT_CY(VarI2FromCy, -4000); expect_value(0);
+    CONVERT_CY(VarI2FromCy, 4000); expect_value(0);
+    CONVERT_CY(VarI2FromCy, 5000); expect_value(0);
+    CONVERT_CY(VarI2FromCy, 6000); expect_value(1);
+    CONVERT_CY(VarI2FromCy, 15000); expect_value(2);
+}
+
+static void test_VarI2FromDec(void)
+{
+    SHORT out = 0;
+    HRESULT hres;
+    DECIMAL in;
+
+    skip_unavailable(VarI2FromDec);
+    if (export_probe("VarDecAdd")) {
+        CONVERT_DEC(VarI2FromDec, 29, 0, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarI2FromDec, 0, 0x1, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarI2FromDec, 0, 0x40, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarI2FromDec, 0, 0x7f, 0, 0); expect_code(E_INVALIDARG);
+    }
+    CONVERT_DEC(VarI2FromDec, 0, 0x80, 0, 32769); expect_code(DISP_E_OVERFLOW);
+    CONVERT_DEC(VarI2FromDec, 0, 0x80, 0, 32768); expect_value(-32768);
+    CONVERT_DEC(VarI2FromDec, 0, 0x80, 0, 1); expect_value(-1);
+    CONVERT_DEC(VarI2FromDec, 0, 0, 0, 0); expect_value(0);
+    CONVERT_DEC(VarI2FromDec, 0, 0, 0, 1); expect_value(1);
+    CONVERT_DEC(VarI2FromDec, 0, 0, 0, 32767); expect_value(32767);
+    CONVERT_DEC(VarI2FromDec, 0, 0, 0, 32768); expect_code(DISP_E_OVERFLOW);
+    CONVERT_DEC(VarI2FromDec, 2, 0x80, 0, 3276800); expect_value(-32768);
+    CONVERT_DEC(VarI2FromDec, 2, 0, 0, 3276700); expect_value(32767);
+    CONVERT_DEC(VarI2FromDec, 2, 0, 0, 3276800); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarI2FromStr(void)
+{
+    SHORT out = 0;
+    HRESULT hres;
+    OLECHAR buffer[256];
+
+    skip_unavailable(VarI2FromStr);
+    CONVERT_STR(VarI2FromStr, NULL); expect_code(DISP_E_TYPEMISMATCH);
+    CONVERT_STR(VarI2FromStr, "0"); expect_value(0);
+    CONVERT_STR(VarI2FromStr, "-32769"); expect_code(DISP_E_OVERFLOW);
+    CONVERT_STR(VarI2FromStr, "-32768"); expect_value(-32768);
+    CONVERT_STR(VarI2FromStr, "32767"); expect_value(32767);
+    CONVERT_STR(VarI2FromStr, "32768"); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT_STR(VarI2FromStr, "-1.5"); expect_value(-2);
+    CONVERT_STR(VarI2FromStr, "-0.6"); expect_value(-1);
+    CONVERT_STR(VarI2FromStr, "-0.5"); expect_value(0);
+    CONVERT_STR(VarI2FromStr, "-0.4"); expect_value(0);
+    CONVERT_STR(VarI2FromStr, "0.4"); expect_value(0);
+    CONVERT_STR(VarI2FromStr, "0.5"); expect_value(0);
+    CONVERT_STR(VarI2FromStr, "0.6"); expect_value(1);
+    CONVERT_STR(VarI2FromStr, "1.5"); expect_value(2);
+}
+
+#undef expect_value
+#undef expect_code
+
+/* Conversions to VT_UI2 */
+
+#define expect_value(x) check_value(USHORT, "%d", (int)out, x)
+#define expect_code(x) check_code(USHORT, "%d", (int)out, x)
+
+static void test_VarUI2FromI1(void)
+{
+    USHORT out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarUI2FromI1);
+    for (i = -128; i < 0; i++) {
+        CONVERT(VarUI2FromI1, (signed char)i); expect_code(DISP_E_OVERFLOW);
+    }
+    for (i = 0; i < 128; i++) {
+        CONVERT(VarUI2FromI1, (signed char)i); expect_value(i);
+    }
+}
+
+static void test_VarUI2FromI2(void)
+{
+    USHORT out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarUI2FromI2);
+    for (i = -32768; i < 0; i++) {
+        CONVERT(VarUI2FromI2, (SHORT)i); expect_code(DISP_E_OVERFLOW);
+    }
+    for (i = 0; i < 32768; i++) {
+        CONVERT(VarUI2FromI2, (SHORT)i); expect_value(i);
+    }
+}
+
+static void test_VarUI2FromI4(void)
+{
+    USHORT out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarUI2FromI4);
+    for (i = -32768; i < 0; i++) {
+        CONVERT(VarUI2FromI4, (LONG)i); expect_code(DISP_E_OVERFLOW);
+    }
+    CONVERT(VarUI2FromI4, 0); expect_value(0);
+    CONVERT(VarUI2FromI4, 65535); expect_value(65535);
+    CONVERT(VarUI2FromI4, 65536); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarUI2FromI8(void)
+{
+    USHORT out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarUI2FromI8);
+    for (i = -32768; i < 0; i++) {
+        CONVERT(VarUI2FromI8, (LONG64)i); expect_code(DISP_E_OVERFLOW);
+    }
+    CONVERT(VarUI2FromI8, 0); expect_value(0);
+    CONVERT(VarUI2FromI8, 65535); expect_value(65535);
+    CONVERT(VarUI2FromI8, 65536); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarUI2FromUI1(void)
+{
+    USHORT out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarUI2FromUI1);
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarUI2FromUI1, (BYTE)i); expect_value(i);
+    }
+}
+
+static void test_VarUI2FromUI4(void)
+{
+    USHORT out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarUI2FromUI4);
+    CONVERT(VarUI2FromUI4, 0); expect_value(0);
+    CONVERT(VarUI2FromUI4, 65535); expect_value(65535);
+    CONVERT(VarUI2FromUI4, 65536); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarUI2FromUI8(void)
+{
+    USHORT out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarUI2FromUI8);
+    CONVERT(VarUI2FromUI8, 0); expect_value(0);
+    CONVERT(VarUI2FromUI8, 65535); expect_value(65535);
+    CONVERT(VarUI2FromUI8, 65536); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarUI2FromBool(void)
+{
+    USHORT out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarUI2FromBool);
+    CONVERT(VarUI2FromBool, VARIANT_TRUE); expect_value(65535);
+    for (i = 0; i < 32768; i++) {
+        CONVERT(VarUI2FromBool, (VARIANT_BOOL)i); expect_value(i);
+    }
+}
+
+static void test_VarUI2FromR4(void)
+{
+    USHORT out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarUI2FromR4);
+    CONVERT(VarUI2FromR4, -1.0f); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI2FromR4, 0.0f); expect_value(0);
+    CONVERT(VarUI2FromR4, 1.0f); expect_value(1);
+    CONVERT(VarUI2FromR4, 65535.0f); expect_value(65535);
+    CONVERT(VarUI2FromR4, 65536.0f); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT(VarUI2FromR4, -1.5f); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI2FromR4, -0.6f); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI2FromR4, -0.5f); expect_value(0);
+    CONVERT(VarUI2FromR4, -0.4f); expect_value(0);
+    CONVERT(VarUI2FromR4, 0.4f); expect_value(0);
+    CONVERT(VarUI2FromR4, 0.5f); expect_value(0);
+    CONVERT(VarUI2FromR4, 0.6f); expect_value(1);
+    CONVERT(VarUI2FromR4, 1.5f); expect_value(2);
+}
+
+static void test_VarUI2FromR8(void)
+{
+    USHORT out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarUI2FromR8);
+    CONVERT(VarUI2FromR8, -1.0); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI2FromR8, 0.0); expect_value(0);
+    CONVERT(VarUI2FromR8, 1.0); expect_value(1);
+    CONVERT(VarUI2FromR8, 65535.0); expect_value(65535);
+    CONVERT(VarUI2FromR8, 65536.0); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT(VarUI2FromR8, -1.5); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI2FromR8, -0.6); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI2FromR8, -0.5); expect_value(0);
+    CONVERT(VarUI2FromR8, -0.4); expect_value(0);
+    CONVERT(VarUI2FromR8, 0.4); expect_value(0);
+    CONVERT(VarUI2FromR8, 0.5); expect_value(0);
+    CONVERT(VarUI2FromR8, 0.6); expect_value(1);
+    CONVERT(VarUI2FromR8, 1.5); expect_value(2);
+}
+
+static void test_VarUI2FromDate(void)
+{
+    USHORT out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarUI2FromDate);
+    CONVERT(VarUI2FromDate, -1.0); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI2FromDate, 0.0); expect_value(0);
+    CONVERT(VarUI2FromDate, 1.0); expect_value(1);
+    CONVERT(VarUI2FromDate, 65535.0); expect_value(65535);
+    CONVERT(VarUI2FromDate, 65536.0); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT(VarUI2FromDate, -1.5); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI2FromDate, -0.6); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI2FromDate, -0.5); expect_value(0);
+    CONVERT(VarUI2FromDate, -0.4); expect_value(0);
+    CONVERT(VarUI2FromDate, 0.4); expect_value(0);
+    CONVERT(VarUI2FromDate, 0.5); expect_value(0);
+    CONVERT(VarUI2FromDate, 0.6); expect_value(1);
+    CONVERT(VarUI2FromDate, 1.5); expect_value(2);
+}
+
+static void test_VarUI2FromCy(void)
+{
+    USHORT out = 0;
+    HRESULT hres;
+    CY in;
+
+    skip_unavailable(VarUI2FromCy);
+    CONVERT_CY(VarUI2FromCy, -10000); expect_code(DISP_E_OVERFLOW);
+    CONVERT_CY(VarUI2FromCy, 0); expect_value(0);
+    CONVERT_CY(VarUI2FromCy, 10000); expect_value(1);
+    CONVERT_CY(VarUI2FromCy, 655350000); expect_value(65535);
+    CONVERT_CY(VarUI2FromCy, 655360000); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT_CY(VarUI2FromCy, -15000); expect_code(DISP_E_OVERFLOW);
+    CONVERT_CY(VarUI2FromCy, -6000); expect_code(DISP_E_OVERFLOW);
+    CONVERT_CY(VarUI2FromCy, -5000); expect_value(0);
+    CONVERT_CY(VarUI2FromCy, -4000); expect_value(0);
+    CONVERT_CY(VarUI2FromCy, 4000); expect_value(0);
+    CONVERT_CY(VarUI2FromCy, 5000); expect_value(0);
+    CONVERT_CY(VarUI2FromCy, 6000); expect_value(1);
+    CONVERT_CY(VarUI2FromCy, 15000); expect_value(2);
+}
+
+static void test_VarUI2FromDec(void)
+{
+    USHORT out = 0;
+    HRESULT hres;
+    DECIMAL in;
+
+    skip_unavailable(VarUI2FromDec);
+    if (export_probe("VarDecAdd")) {
+        CONVERT_DEC(VarUI2FromDec, 29, 0, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarUI2FromDec, 0, 0x1, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarUI2FromDec, 0, 0x40, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarUI2FromDec, 0, 0x7f, 0, 0); expect_code(E_INVALIDARG);
+    }
+    CONVERT_DEC(VarUI2FromDec, 0, 0x80, 0, 1); expect_code(DISP_E_OVERFLOW);
+    CONVERT_DEC(VarUI2FromDec, 0, 0, 0, 0); expect_value(0);
+    CONVERT_DEC(VarUI2FromDec, 0, 0, 0, 1); expect_value(1);
+    CONVERT_DEC(VarUI2FromDec, 0, 0, 0, 65535); expect_value(65535);
+    CONVERT_DEC(VarUI2FromDec, 0, 0, 0, 65536); expect_code(DISP_E_OVERFLOW);
+    CONVERT_DEC(VarUI2FromDec, 2, 0x80, 0, 100); expect_code(DISP_E_OVERFLOW);
+    CONVERT_DEC(VarUI2FromDec, 2, 0, 0, 6553500); expect_value(65535);
+    CONVERT_DEC(VarUI2FromDec, 2, 0, 0, 6553600); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarUI2FromStr(void)
+{
+    USHORT out = 0;
+    HRESULT hres;
+    OLECHAR buffer[256];
+
+    skip_unavailable(VarUI2FromStr);
+    CONVERT_STR(VarUI2FromStr, NULL); expect_code(DISP_E_TYPEMISMATCH);
+    CONVERT_STR(VarUI2FromStr, "0"); expect_value(0);
+    CONVERT_STR(VarUI2FromStr, "-1"); expect_code(DISP_E_OVERFLOW);
+    CONVERT_STR(VarUI2FromStr, "65535"); expect_value(65535);
+    CONVERT_STR(VarUI2FromStr, "65536"); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT_STR(VarUI2FromStr, "-1.5"); expect_code(DISP_E_OVERFLOW);
+    CONVERT_STR(VarUI2FromStr, "-0.6"); expect_code(DISP_E_OVERFLOW);
+    CONVERT_STR(VarUI2FromStr, "-0.5"); expect_value(0);
+    CONVERT_STR(VarUI2FromStr, "-0.4"); expect_value(0);
+    CONVERT_STR(VarUI2FromStr, "0.4"); expect_value(0);
+    CONVERT_STR(VarUI2FromStr, "0.5"); expect_value(0);
+    CONVERT_STR(VarUI2FromStr, "0.6"); expect_value(1);
+    CONVERT_STR(VarUI2FromStr, "1.5"); expect_value(2);
+}
+
+#undef expect_value
+#undef expect_code
+
+/* Conversions to VT_I4 */
+
+#define expect_value(x) check_value(LONG, "%ld", out, x)
+#define expect_code(x) check_code(LONG, "%ld", out, x)
+
+static void test_VarI4FromI1(void)
+{
+    LONG out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI4FromI1);
+    for (i = -128; i < 128; i++) {
+        CONVERT(VarI4FromI1, (signed char)i); expect_value(i);
+    }
+}
+
+static void test_VarI4FromI2(void)
+{
+    LONG out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI4FromI2);
+    for (i = -32768; i < 32768; i++) {
+        CONVERT(VarI4FromI2, (SHORT)i); expect_value(i);
+    }
+}
+
+static void test_VarI4FromI8(void)
+{
+    LONG out = 0;
+    HRESULT hres;
+
+    /* Runs only with a library that also has VarI4FromDec. */
+    skip_unavailable(VarI4FromI8);
+    skip_unavailable(VarI4FromDec);
+    CONVERT(VarI4FromI8, -1); expect_value(-1);
+    CONVERT(VarI4FromI8, 0); expect_value(0);
+    CONVERT(VarI4FromI8, 1); expect_value(1);
+    CONVERT(VarI4FromI8, -2147483649LL); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarI4FromI8, -2147483648LL); expect_value(-2147483647 - 1);
+    CONVERT(VarI4FromI8, 2147483647); expect_value(2147483647);
+    CONVERT(VarI4FromI8, 2147483648LL); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarI4FromUI1(void)
+{
+    LONG out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI4FromUI1);
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarI4FromUI1, (BYTE)i); expect_value(i);
+    }
+}
+
+static void test_VarI4FromUI2(void)
+{
+    LONG out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI4FromUI2);
+    for (i = 0; i < 65536; i++) {
+        CONVERT(VarI4FromUI2, (USHORT)i); expect_value(i);
+    }
+}
+
+static void test_VarI4FromUI4(void)
+{
+    LONG out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarI4FromUI4);
+    CONVERT(VarI4FromUI4, 0); expect_value(0);
+    CONVERT(VarI4FromUI4, 1); expect_value(1);
+    CONVERT(VarI4FromUI4, 2147483647); expect_value(2147483647);
+    CONVERT(VarI4FromUI4, 2147483648u); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarI4FromUI8(void)
+{
+    LONG out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarI4FromUI8);
+    CONVERT(VarI4FromUI8, 0); expect_value(0);
+    CONVERT(VarI4FromUI8, 1); expect_value(1);
+    CONVERT(VarI4FromUI8, 2147483647); expect_value(2147483647);
+    CONVERT(VarI4FromUI8, 2147483648u); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarI4FromBool(void)
+{
+    LONG out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI4FromBool);
+    for (i = -32768; i < 32768; i++) {
+        CONVERT(VarI4FromBool, (VARIANT_BOOL)i); expect_value(i);
+    }
+}
+
+static void test_VarI4FromR4(void)
+{
+    LONG out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarI4FromR4);
+    CONVERT(VarI4FromR4, -1.0f); expect_value(-1);
+    CONVERT(VarI4FromR4, 0.0f); expect_value(0);
+    CONVERT(VarI4FromR4, 1.0f); expect_value(1);
+
+    CONVERT(VarI4FromR4, -1.5f); expect_value(-2);
+    CONVERT(VarI4FromR4, -0.6f); expect_value(-1);
+    CONVERT(VarI4FromR4, -0.5f); expect_value(0);
+    CONVERT(VarI4FromR4, -0.4f); expect_value(0);
+    CONVERT(VarI4FromR4, 0.4f); expect_value(0);
+    CONVERT(VarI4FromR4, 0.5f); expect_value(0);
+    CONVERT(VarI4FromR4, 0.6f); expect_value(1);
+    CONVERT(VarI4FromR4, 1.5f); expect_value(2);
+}
+
+static void test_VarI4FromR8(void)
+{
+    LONG out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarI4FromR8);
+    CONVERT(VarI4FromR8, -2147483649.0); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarI4FromR8, -2147483648.0); expect_value(-2147483647 - 1);
+    CONVERT(VarI4FromR8, -1.0); expect_value(-1);
+    CONVERT(VarI4FromR8, 0.0); expect_value(0);
+    CONVERT(VarI4FromR8, 1.0); expect_value(1);
+    CONVERT(VarI4FromR8, 2147483647.0); expect_value(2147483647);
+    CONVERT(VarI4FromR8, 2147483648.0); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT(VarI4FromR8, -1.5); expect_value(-2);
+    CONVERT(VarI4FromR8, -0.6); expect_value(-1);
+    CONVERT(VarI4FromR8, -0.5); expect_value(0);
+    CONVERT(VarI4FromR8, -0.4); expect_value(0);
+    CONVERT(VarI4FromR8, 0.4); expect_value(0);
+    CONVERT(VarI4FromR8, 0.5); expect_value(0);
+    CONVERT(VarI4FromR8, 0.6); expect_value(1);
+    CONVERT(VarI4FromR8, 1.5); expect_value(2);
+}
+
+static void test_VarI4FromDate(void)
+{
+    LONG out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarI4FromDate);
+    CONVERT(VarI4FromDate, -2147483649.0); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarI4FromDate, -2147483648.0); expect_value(-2147483647 - 1);
+    CONVERT(VarI4FromDate, -1.0); expect_value(-1);
+    CONVERT(VarI4FromDate, 0.0); expect_value(0);
+    CONVERT(VarI4FromDate, 1.0); expect_value(1);
+    CONVERT(VarI4FromDate, 2147483647.0); expect_value(2147483647);
+    CONVERT(VarI4FromDate, 2147483648.0); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT(VarI4FromDate, -1.5); expect_value(-2);
+    CONVERT(VarI4FromDate, -0.6); expect_value(-1);
+    CONVERT(VarI4FromDate, -0.5); expect_value(0);
+    CONVERT(VarI4FromDate, -0.4); expect_value(0);
+    CONVERT(VarI4FromDate, 0.4); expect_value(0);
+    CONVERT(VarI4FromDate, 0.5); expect_value(0);
+    CONVERT(VarI4FromDate, 0.6); expect_value(1);
+    CONVERT(VarI4FromDate, 1.5); expect_value(2);
+}
+
+static void test_VarI4FromCy(void)
+{
+    LONG out = 0;
+    HRESULT hres;
+    CY in;
+
+    skip_unavailable(VarI4FromCy);
+    CONVERT_CY(VarI4FromCy, -10000); expect_value(-1);
+    CONVERT_CY(VarI4FromCy, 0); expect_value(0);
+    CONVERT_CY(VarI4FromCy, 10000); expect_value(1);
+    CONVERT_CY(VarI4FromCy, -21474836490000LL); expect_code(DISP_E_OVERFLOW);
+    CONVERT_CY(VarI4FromCy, -21474836480000LL); expect_value(-2147483647 - 1);
+    CONVERT_CY(VarI4FromCy, 21474836470000LL); expect_value(2147483647ul);
+    CONVERT_CY(VarI4FromCy, 21474836480000LL); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT_CY(VarI4FromCy, -15000); expect_value(-2);
+    CONVERT_CY(VarI4FromCy, -6000); expect_value(-1);
+    CONVERT_CY(VarI4FromCy, -5000); expect_value(0);
+    CONVERT_CY(VarI4FromCy, -4000); expect_value(0);
+    CONVERT_CY(VarI4FromCy, 4000); expect_value(0);
+    CONVERT_CY(VarI4FromCy, 5000); expect_value(0);
+    CONVERT_CY(VarI4FromCy, 6000); expect_value(1);
+    CONVERT_CY(VarI4FromCy, 15000); expect_value(2);
+}
+
+static void test_VarI4FromDec(void)
+{
+    LONG out = 0;
+    HRESULT hres;
+    DECIMAL in;
+
+    skip_unavailable(VarI4FromDec);
+    if (export_probe("VarDecAdd")) {
+        CONVERT_DEC(VarI4FromDec, 29, 0, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarI4FromDec, 0, 0x1, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarI4FromDec, 0, 0x40, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarI4FromDec, 0, 0x7f, 0, 0); expect_code(E_INVALIDARG);
+    }
+    CONVERT_DEC(VarI4FromDec, 0, 0x80, 0, 1); expect_value(-1);
+    CONVERT_DEC(VarI4FromDec, 0, 0, 0, 0); expect_value(0);
+    CONVERT_DEC(VarI4FromDec, 0, 0, 0, 1); expect_value(1);
+    CONVERT_DEC(VarI4FromDec, 0, 0x80, 0, 2147483649ull); expect_code(DISP_E_OVERFLOW);
+    CONVERT_DEC(VarI4FromDec, 0, 0x80, 0, 2147483648ull); expect_value(-2147483647 - 1);
+    CONVERT_DEC(VarI4FromDec, 0, 0, 0, 2147483647ull); expect_value(2147483647ul);
+    CONVERT_DEC(VarI4FromDec, 0, 0, 0, 2147483648ull); expect_code(DISP_E_OVERFLOW);
+    CONVERT_DEC(VarI4FromDec, 2, 0x80, 0, 214748364900ull); expect_code(DISP_E_OVERFLOW);
+    CONVERT_DEC(VarI4FromDec, 2, 0x80, 0, 214748364800ull); expect_value(-2147483647 - 1);
+    CONVERT_DEC(VarI4FromDec, 2, 0, 0, 214748364700ull); expect_value(2147483647);
+    CONVERT_DEC(VarI4FromDec, 2, 0, 0, 214748364800ull); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarI4FromStr(void)
+{
+    LONG out = 0;
+    HRESULT hres;
+    OLECHAR buffer[256];
+
+    skip_unavailable(VarI4FromStr);
+    CONVERT_STR(VarI4FromStr, NULL); expect_code(DISP_E_TYPEMISMATCH);
+    CONVERT_STR(VarI4FromStr, "0"); expect_value(0);
+    CONVERT_STR(VarI4FromStr, "-2147483649"); expect_code(DISP_E_OVERFLOW);
+    CONVERT_STR(VarI4FromStr, "-2147483648"); expect_value(-2147483647 -1);
+    CONVERT_STR(VarI4FromStr, "2147483647"); expect_value(2147483647);
+    CONVERT_STR(VarI4FromStr, "2147483648"); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT_STR(VarI4FromStr, "-1.5"); expect_value(-2);
+    CONVERT_STR(VarI4FromStr, "-0.6"); expect_value(-1);
+    CONVERT_STR(VarI4FromStr, "-0.5"); expect_value(0);
+    CONVERT_STR(VarI4FromStr, "-0.4"); expect_value(0);
+    CONVERT_STR(VarI4FromStr, "0.4"); expect_value(0);
+    CONVERT_STR(VarI4FromStr, "0.5"); expect_value(0);
+    CONVERT_STR(VarI4FromStr, "0.6"); expect_value(1);
+    CONVERT_STR(VarI4FromStr, "1.5"); expect_value(2);
+}
+
+#undef expect_value
+#undef expect_code
+
+/* Conversions to VT_UI4 */
+
+#define expect_value(x) check_value(ULONG, "%lu", out, x)
+#define expect_code(x) check_code(ULONG, "%lu", out, x)
+
+static void test_VarUI4FromI1(void)
+{
+    ULONG out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarUI4FromI1);
+    for (i = -127; i < 0; i++) {
+        CONVERT(VarUI4FromI1, (signed char)i); expect_code(DISP_E_OVERFLOW);
+    }
+    for (i = 0; i < 128; i++) {
+        CONVERT(VarUI4FromI1, (signed char)i); expect_value(i);
+    }
+}
+
+static void test_VarUI4FromI2(void)
+{
+    ULONG out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarUI4FromI2);
+    for (i = -32768; i < 0; i++) {
+        CONVERT(VarUI4FromI2, (SHORT)i); expect_code(DISP_E_OVERFLOW);
+    }
+    for (i = 0; i < 32768; i++) {
+        CONVERT(VarUI4FromI2, (SHORT)i); expect_value(i);
+    }
+}
+
+static void test_VarUI4FromUI2(void)
+{
+    ULONG out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarUI4FromUI2);
+    for (i = 0; i < 65536; i++) {
+        CONVERT(VarUI4FromUI2, (USHORT)i); expect_value(i);
+    }
+}
+
+static void test_VarUI4FromI8(void)
+{
+    ULONG out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarUI4FromI8);
+    CONVERT(VarUI4FromI8, -1); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI4FromI8, 0); expect_value(0);
+    CONVERT(VarUI4FromI8, 1); expect_value(1);
+    CONVERT(VarUI4FromI8, 4294967295LL); expect_value(4294967295ul);
+    CONVERT(VarUI4FromI8, 4294967296LL); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarUI4FromUI1(void)
+{
+    ULONG out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarUI4FromUI1);
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarUI4FromUI1, (BYTE)i); expect_value(i);
+    }
+}
+
+static void test_VarUI4FromI4(void)
+{
+    ULONG out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarUI4FromI4);
+    CONVERT(VarUI4FromI4, -1); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI4FromI4, 0); expect_value(0);
+    CONVERT(VarUI4FromI4, 1); expect_value(1);
+    CONVERT(VarUI4FromI4, 2147483647); expect_value(2147483647);
+}
+
+static void test_VarUI4FromUI8(void)
+{
+    ULONG out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarUI4FromUI8);
+    CONVERT(VarUI4FromUI8, 0); expect_value(0);
+    CONVERT(VarUI4FromUI8, 1); expect_value(1);
+    CONVERT(VarUI4FromUI8, 4294967295ull); expect_value(4294967295ul);
+    CONVERT(VarUI4FromUI8, 4294967296ull); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarUI4FromBool(void)
+{
+    ULONG out = 0;
+    HRESULT hres;
+    int i;
+
+    /* Every VARIANT_BOOL converts, negative ones to their unsigned form. */
+    skip_unavailable(VarUI4FromBool);
+    for (i = -32768; i < 32768; i++) {
+        CONVERT(VarUI4FromBool, (VARIANT_BOOL)i); expect_value(i);
+    }
+}
+
+static void test_VarUI4FromR4(void)
+{
+    ULONG out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarUI4FromR4);
+    CONVERT(VarUI4FromR4, -1.0f); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI4FromR4, 0.0f); expect_value(0);
+    CONVERT(VarUI4FromR4, 1.0f); expect_value(1);
+
+    CONVERT(VarUI4FromR4, -1.5f); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI4FromR4, -0.6f); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI4FromR4, -0.5f); expect_value(0);
+    CONVERT(VarUI4FromR4, -0.4f); expect_value(0);
+    CONVERT(VarUI4FromR4, 0.4f); expect_value(0);
+    CONVERT(VarUI4FromR4, 0.5f); expect_value(0);
+    CONVERT(VarUI4FromR4, 0.6f); expect_value(1);
+    CONVERT(VarUI4FromR4, 1.5f); expect_value(2);
+}
+
+static void test_VarUI4FromR8(void)
+{
+    ULONG out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarUI4FromR8);
+    CONVERT(VarUI4FromR8, -1.0); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI4FromR8, 0.0); expect_value(0);
+    CONVERT(VarUI4FromR8, 1.0); expect_value(1);
+    CONVERT(VarUI4FromR8, 4294967295.0); expect_value(4294967295ul);
+    CONVERT(VarUI4FromR8, 4294967296.0); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT(VarUI4FromR8, -1.5); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI4FromR8, -0.6); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI4FromR8, -0.5); expect_value(0);
+    CONVERT(VarUI4FromR8, -0.4); expect_value(0);
+    CONVERT(VarUI4FromR8, 0.4); expect_value(0);
+    CONVERT(VarUI4FromR8, 0.5); expect_value(0);
+    CONVERT(VarUI4FromR8, 0.6); expect_value(1);
+    CONVERT(VarUI4FromR8, 1.5); expect_value(2);
+}
+
+static void test_VarUI4FromDate(void)
+{
+    ULONG out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarUI4FromDate);
+    CONVERT(VarUI4FromDate, -1.0); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI4FromDate, 0.0); expect_value(0);
+    CONVERT(VarUI4FromDate, 1.0); expect_value(1);
+    CONVERT(VarUI4FromDate, 4294967295.0); expect_value(4294967295ul);
+    CONVERT(VarUI4FromDate, 4294967296.0); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT(VarUI4FromDate, -1.5); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI4FromDate, -0.6); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarUI4FromDate, -0.5); expect_value(0);
+    CONVERT(VarUI4FromDate, -0.4); expect_value(0);
+    CONVERT(VarUI4FromDate, 0.4); expect_value(0);
+    CONVERT(VarUI4FromDate, 0.5); expect_value(0);
+    CONVERT(VarUI4FromDate, 0.6); expect_value(1);
+    CONVERT(VarUI4FromDate, 1.5); expect_value(2);
+}
+
+static void test_VarUI4FromCy(void)
+{
+    ULONG out = 0;
+    HRESULT hres;
+    CY in;
+
+    skip_unavailable(VarUI4FromCy);
+    CONVERT_CY(VarUI4FromCy, -10000); expect_code(DISP_E_OVERFLOW);
+    CONVERT_CY(VarUI4FromCy, 0); expect_value(0);
+    CONVERT_CY(VarUI4FromCy, 10000); expect_value(1);
+    CONVERT_CY(VarUI4FromCy, 42949672950000LL); expect_value(4294967295ul);
+    CONVERT_CY(VarUI4FromCy, 42949672960000LL); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT_CY(VarUI4FromCy, -15000); expect_code(DISP_E_OVERFLOW);
+    CONVERT_CY(VarUI4FromCy, -6000); expect_code(DISP_E_OVERFLOW);
+    CONVERT_CY(VarUI4FromCy, -5000); expect_value(0);
+    CONVERT_CY(VarUI4FromCy, -4000); expect_value(0);
+    CONVERT_CY(VarUI4FromCy, 4000); expect_value(0);
+    CONVERT_CY(VarUI4FromCy, 5000); expect_value(0);
+    CONVERT_CY(VarUI4FromCy, 6000); expect_value(1);
+    CONVERT_CY(VarUI4FromCy, 15000); expect_value(2);
+}
+
+/* The four invalid DECIMALs, all at one location: a scale above 28, and
+   the sign bytes 1, 0x40 and 0x7f. */
+#define CONVERT_INVALID_DECIMALS(func, check) \
+    CONVERT_DEC(func, 29, 0, 0, 0); check; \
+    CONVERT_DEC(func, 0, 0x1, 0, 0); check; \
+    CONVERT_DEC(func, 0, 0x40, 0, 0); check; \
+    CONVERT_DEC(func, 0, 0x7f, 0, 0); check
+
+static void test_VarUI4FromDec(void)
+{
+    ULONG out = 0;
+    HRESULT hres;
+    DECIMAL in;
+
+    skip_unavailable(VarUI4FromDec);
+    if (export_probe("VarDecAdd")) {
+        CONVERT_INVALID_DECIMALS(VarUI4FromDec, expect_code(E_INVALIDARG));
+    }
+    CONVERT_DEC(VarUI4FromDec, 0, 0x80, 0, 1); expect_code(DISP_E_OVERFLOW);
+    CONVERT_DEC(VarUI4FromDec, 0, 0, 0, 0); expect_value(0);
+    CONVERT_DEC(VarUI4FromDec, 0, 0, 0, 1); expect_value(1);
+    CONVERT_DEC(VarUI4FromDec, 0, 0, 0, 4294967295ull); expect_value(4294967295ul);
+    CONVERT_DEC(VarUI4FromDec, 0, 0, 0, 4294967296ull); expect_code(DISP_E_OVERFLOW);
+    CONVERT_DEC(VarUI4FromDec, 2, 0, 0, 429496729500ull); expect_value(4294967295ul);
+    CONVERT_DEC(VarUI4FromDec, 2, 0, 0, 429496729600ull); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarUI4FromStr(void)
+{
+    ULONG out = 0;
+    HRESULT hres;
+    OLECHAR buffer[256];
+
+    skip_unavailable(VarUI4FromStr);
+    CONVERT_STR(VarUI4FromStr, NULL); expect_code(DISP_E_TYPEMISMATCH);
+    CONVERT_STR(VarUI4FromStr, "-1"); expect_code(DISP_E_OVERFLOW);
+    CONVERT_STR(VarUI4FromStr, "0"); expect_value(0);
+    CONVERT_STR(VarUI4FromStr, "4294967295"); expect_value(4294967295ul);
+    CONVERT_STR(VarUI4FromStr, "4294967296"); expect_code(DISP_E_OVERFLOW);
+
+    CONVERT_STR(VarUI4FromStr, "-1.5"); expect_code(DISP_E_OVERFLOW);
+    CONVERT_STR(VarUI4FromStr, "-0.6"); expect_code(DISP_E_OVERFLOW);
+    CONVERT_STR(VarUI4FromStr, "-0.5"); expect_value(0);
+    CONVERT_STR(VarUI4FromStr, "-0.4"); expect_value(0);
+    CONVERT_STR(VarUI4FromStr, "0.4"); expect_value(0);
+    CONVERT_STR(VarUI4FromStr, "0.5"); expect_value(0);
+    CONVERT_STR(VarUI4FromStr, "0.6"); expect_value(1);
+    CONVERT_STR(VarUI4FromStr, "1.5"); expect_value(2);
+}
+
+#undef expect_value
+#undef expect_code
+
+/* Conversions to VT_I8 */
+
+#define expect_value(x) check_value64(LONG64, x)
+
+static void test_VarI8FromI1(void)
+{
+    LONG64 out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI8FromI1);
+    for (i = -128; i < 128; i++) {
+        CONVERT(VarI8FromI1, (signed char)i); expect_value(i);
+    }
+}
+
+static void test_VarI8FromUI1(void)
+{
+    LONG64 out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI8FromUI1);
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarI8FromUI1, (BYTE)i); expect_value(i);
+    }
+}
+
+static void test_VarI8FromI2(void)
+{
+    LONG64 out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI8FromI2);
+    for (i = -32768; i < 32768; i++) {
+        CONVERT(VarI8FromI2, (SHORT)i); expect_value(i);
+    }
+}
+
+static void test_VarI8FromUI2(void)
+{
+    LONG64 out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI8FromUI2);
+    for (i = 0; i < 65535; i++) {
+        CONVERT(VarI8FromUI2, (USHORT)i); expect_value(i);
+    }
+}
+
+static void test_VarI8FromUI4(void)
+{
+    LONG64 out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarI8FromUI4);
+    CONVERT(VarI8FromUI4, 0); expect_value(0);
+    CONVERT(VarI8FromUI4, 1); expect_value(1);
+    CONVERT(VarI8FromUI4, 4294967295ul); expect_value(4294967295ul);
+}
+
+static void test_VarI8FromR4(void)
+{
+    LONG64 out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarI8FromR4);
+    CONVERT(VarI8FromR4, -128.0f); expect_value(-128);
+    CONVERT(VarI8FromR4, -1.0f); expect_value(-1);
+    CONVERT(VarI8FromR4, 0.0f); expect_value(0);
+    CONVERT(VarI8FromR4, 1.0f); expect_value(1);
+    CONVERT(VarI8FromR4, 127.0f); expect_value(127);
+
+    CONVERT(VarI8FromR4, -1.5f); expect_value(-2);
+    CONVERT(VarI8FromR4, -0.6f); expect_value(-1);
+    CONVERT(VarI8FromR4, -0.5f); expect_value(0);
+    CONVERT(VarI8FromR4, -0.4f); expect_value(0);
+    CONVERT(VarI8FromR4, 0.4f); expect_value(0);
+    CONVERT(VarI8FromR4, 0.5f); expect_value(0);
+    CONVERT(VarI8FromR4, 0.6f); expect_value(1);
+    CONVERT(VarI8FromR4, 1.5f); expect_value(2);
+}
+
+static void test_VarI8FromR8(void)
+{
+    LONG64 out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarI8FromR8);
+    CONVERT(VarI8FromR8, -128.0); expect_value(-128);
+    CONVERT(VarI8FromR8, -1.0); expect_value(-1);
+    CONVERT(VarI8FromR8, 0.0); expect_value(0);
+    CONVERT(VarI8FromR8, 1.0); expect_value(1);
+    CONVERT(VarI8FromR8, 127.0); expect_value(127);
+
+    CONVERT(VarI8FromR8, -1.5); expect_value(-2);
+    CONVERT(VarI8FromR8, -0.6); expect_value(-1);
+    CONVERT(VarI8FromR8, -0.5); expect_value(0);
+    CONVERT(VarI8FromR8, -0.4); expect_value(0);
+    CONVERT(VarI8FromR8, 0.4); expect_value(0);
+    CONVERT(VarI8FromR8, 0.5); expect_value(0);
+    CONVERT(VarI8FromR8, 0.6); expect_value(1);
+    CONVERT(VarI8FromR8, 1.5); expect_value(2);
+}
+
+static void test_VarI8FromBool(void)
+{
+    LONG64 out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarI8FromBool);
+    for (i = -32768; i < 32768; i++) {
+        CONVERT(VarI8FromBool, (VARIANT_BOOL)i); expect_value(i);
+    }
+}
+
+static void test_VarI8FromUI8(void)
+{
+    LONG64 out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarI8FromUI8);
+    CONVERT(VarI8FromUI8, 0); expect_value(0);
+    CONVERT(VarI8FromUI8, 1); expect_value(1);
+    CONVERT(VarI8FromUI8, 0x7fffffffffffffffull); expect_halves(0x7fffffff, 0xffffffff);
+    CONVERT(VarI8FromUI8, 0x8000000000000000ull); expect_hres(DISP_E_OVERFLOW);
+}
+
+static void test_VarI8FromCy(void)
+{
+    LONG64 out = 0;
+    HRESULT hres;
+    CY in;
+
+    /* A negative amount gives its integer part minus one. */
+    skip_unavailable(VarI8FromCy);
+    CONVERT_CY(VarI8FromCy, -1280000); expect_value(-129);
+    CONVERT_CY(VarI8FromCy, -10000); expect_value(-2);
+    CONVERT_CY(VarI8FromCy, 0); expect_value(0);
+    CONVERT_CY(VarI8FromCy, 10000); expect_value(1);
+    CONVERT_CY(VarI8FromCy, 1270000); expect_value(127);
+
+    CONVERT_CY(VarI8FromCy, -15000); expect_value(-2);
+    CONVERT_CY(VarI8FromCy, -6000); expect_value(-1);
+    CONVERT_CY(VarI8FromCy, -5000); expect_value(-1);
+    CONVERT_CY(VarI8FromCy, -4000); expect_value(-1);
+    CONVERT_CY(VarI8FromCy, 4000); expect_value(0);
+    CONVERT_CY(VarI8FromCy, 5000); expect_value(0);
+    CONVERT_CY(VarI8FromCy, 6000); expect_value(1);
+    CONVERT_CY(VarI8FromCy, 15000); expect_value(2);
+}
+
+static void test_VarI8FromDec(void)
+{
+    LONG64 out = 0;
+    HRESULT hres;
+    DECIMAL in;
+
+    skip_unavailable(VarI8FromDec);
+    if (export_probe("VarDecAdd")) {
+        CONVERT_INVALID_DECIMALS(VarI8FromDec, expect_hres(E_INVALIDARG));
+    }
+    CONVERT_DEC(VarI8FromDec, 0, 0x80, 0, 128); expect_value(-128);
+    CONVERT_DEC(VarI8FromDec, 0, 0x80, 0, 1); expect_value(-1);
+    CONVERT_DEC(VarI8FromDec, 0, 0, 0, 0); expect_value(0);
+    CONVERT_DEC(VarI8FromDec, 0, 0, 0, 1); expect_value(1);
+    CONVERT_DEC(VarI8FromDec, 0, 0, 0, 127); expect_value(127);
+    CONVERT_DEC(VarI8FromDec, 2, 0x80, 0, 12700); expect_value(-127);
+    CONVERT_DEC(VarI8FromDec, 2, 0, 0, 12700); expect_value(127);
+}
+
+static void test_VarI8FromDate(void)
+{
+    LONG64 out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarI8FromDate);
+    CONVERT(VarI8FromDate, -128.0); expect_value(-128);
+    CONVERT(VarI8FromDate, -1.0); expect_value(-1);
+    CONVERT(VarI8FromDate, 0.0); expect_value(0);
+    CONVERT(VarI8FromDate, 1.0); expect_value(1);
+    CONVERT(VarI8FromDate, 127.0); expect_value(127);
+
+    CONVERT(VarI8FromDate, -1.5); expect_value(-2);
+    CONVERT(VarI8FromDate, -0.6); expect_value(-1);
+    CONVERT(VarI8FromDate, -0.5); expect_value(0);
+    CONVERT(VarI8FromDate, -0.4); expect_value(0);
+    CONVERT(VarI8FromDate, 0.4); expect_value(0);
+    CONVERT(VarI8FromDate, 0.5); expect_value(0);
+    CONVERT(VarI8FromDate, 0.6); expect_value(1);
+    CONVERT(VarI8FromDate, 1.5); expect_value(2);
+}
+
+static void test_VarI8FromStr(void)
+{
+    LONG64 out = 0;
+    HRESULT hres;
+    OLECHAR buffer[256];
+
+    skip_unavailable(VarI8FromStr);
+    CONVERT_STR(VarI8FromStr, NULL); expect_hres(DISP_E_TYPEMISMATCH);
+    CONVERT_STR(VarI8FromStr, "0"); expect_value(0);
+    CONVERT_STR(VarI8FromStr, "-1"); expect_value(-1);
+    CONVERT_STR(VarI8FromStr, "2147483647"); expect_value(2147483647);
+
+    CONVERT_STR(VarI8FromStr, "-1.5"); expect_value(-2);
+    CONVERT_STR(VarI8FromStr, "-0.6"); expect_value(-1);
+    CONVERT_STR(VarI8FromStr, "-0.5"); expect_value(0);
+    CONVERT_STR(VarI8FromStr, "-0.4"); expect_value(0);
+    CONVERT_STR(VarI8FromStr, "0.4"); expect_value(0);
+    CONVERT_STR(VarI8FromStr, "0.5"); expect_value(0);
+    CONVERT_STR(VarI8FromStr, "0.6"); expect_value(1);
+    CONVERT_STR(VarI8FromStr, "1.5"); expect_value(2);
+}
+
+#undef expect_value
+
+/* Conversions to VT_UI8 */
+
+#define expect_value(x) check_value64(ULONG64, x)
+
+static void test_VarUI8FromI1(void)
+{
+    ULONG64 out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarUI8FromI1);
+    for (i = -128; i < 128; i++) {
+        CONVERT(VarUI8FromI1, (signed char)i);
+        if (i < 0)
+            expect_hres(DISP_E_OVERFLOW);
+        else
+            expect_value(i);
+    }
+}
+
+static void test_VarUI8FromUI1(void)
+{
+    ULONG64 out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarUI8FromUI1);
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarUI8FromUI1, (BYTE)i); expect_value(i);
+    }
+}
+
+static void test_VarUI8FromI2(void)
+{
+    ULONG64 out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarUI8FromI2);
+    for (i = -32768; i < 32768; i++) {
+        CONVERT(VarUI8FromI2, (SHORT)i);
+        if (i < 0)
+            expect_hres(DISP_E_OVERFLOW);
+        else
+            expect_value(i);
+    }
+}
+
+static void test_VarUI8FromUI2(void)
+{
+    ULONG64 out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarUI8FromUI2);
+    for (i = 0; i < 65535; i++) {
+        CONVERT(VarUI8FromUI2, (USHORT)i); expect_value(i);
+    }
+}
+
+static void test_VarUI8FromUI4(void)
+{
+    ULONG64 out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarUI8FromUI4);
+    CONVERT(VarUI8FromUI4, 0); expect_value(0);
+    CONVERT(VarUI8FromUI4, 0xffffffff); expect_value(0xffffffff);
+}
+
+static void test_VarUI8FromR4(void)
+{
+    ULONG64 out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarUI8FromR4);
+    CONVERT(VarUI8FromR4, -1.0f); expect_hres(DISP_E_OVERFLOW);
+    CONVERT(VarUI8FromR4, 0.0f); expect_value(0);
+    CONVERT(VarUI8FromR4, 1.0f); expect_value(1);
+    CONVERT(VarUI8FromR4, 255.0f); expect_value(255);
+
+    CONVERT(VarUI8FromR4, -1.5f); expect_hres(DISP_E_OVERFLOW);
+    CONVERT(VarUI8FromR4, -0.6f); expect_hres(DISP_E_OVERFLOW);
+    CONVERT(VarUI8FromR4, -0.5f); expect_value(0);
+    CONVERT(VarUI8FromR4, -0.4f); expect_value(0);
+    CONVERT(VarUI8FromR4, 0.4f); expect_value(0);
+    CONVERT(VarUI8FromR4, 0.5f); expect_value(0);
+    CONVERT(VarUI8FromR4, 0.6f); expect_value(1);
+    CONVERT(VarUI8FromR4, 1.5f); expect_value(2);
+}
+
+static void test_VarUI8FromR8(void)
+{
+    ULONG64 out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarUI8FromR8);
+    CONVERT(VarUI8FromR8, -1.0); expect_hres(DISP_E_OVERFLOW);
+    CONVERT(VarUI8FromR8, 0.0); expect_value(0);
+    CONVERT(VarUI8FromR8, 1.0); expect_value(1);
+    CONVERT(VarUI8FromR8, 255.0); expect_value(255);
+
+    CONVERT(VarUI8FromR8, -1.5); expect_hres(DISP_E_OVERFLOW);
+    CONVERT(VarUI8FromR8, -0.6); expect_hres(DISP_E_OVERFLOW);
+    CONVERT(VarUI8FromR8, -0.5); expect_value(0);
+    CONVERT(VarUI8FromR8, -0.4); expect_value(0);
+    CONVERT(VarUI8FromR8, 0.4); expect_value(0);
+    CONVERT(VarUI8FromR8, 0.5); expect_value(0);
+    CONVERT(VarUI8FromR8, 0.6); expect_value(1);
+    CONVERT(VarUI8FromR8, 1.5); expect_value(2);
+}
+
+static void test_VarUI8FromBool(void)
+{
+    ULONG64 out = 0;
+    HRESULT hres;
+    int i;
+
+    /* Only the result counts. */
+    skip_unavailable(VarUI8FromBool);
+    for (i = -32768; i < 32768; i++) {
+        CONVERT(VarUI8FromBool, (VARIANT_BOOL)i); expect_success((i));
+    }
+}
+
+static void test_VarUI8FromI8(void)
+{
+    ULONG64 out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarUI8FromI8);
+    CONVERT(VarUI8FromI8, -1); expect_hres(DISP_E_OVERFLOW);
+    CONVERT(VarUI8FromI8, 0); expect_value(0);
+    CONVERT(VarUI8FromI8, 1); expect_value(1);
+}
+
+static void test_VarUI8FromCy(void)
+{
+    ULONG64 out = 0;
+    HRESULT hres;
+    CY in;
+
+    skip_unavailable(VarUI8FromCy);
+    CONVERT_CY(VarUI8FromCy, -10000); expect_hres(DISP_E_OVERFLOW);
+    CONVERT_CY(VarUI8FromCy, 0); expect_value(0);
+    CONVERT_CY(VarUI8FromCy, 10000); expect_value(1);
+    CONVERT_CY(VarUI8FromCy, 2550000); expect_value(255);
+
+    CONVERT_CY(VarUI8FromCy, -15000); expect_hres(DISP_E_OVERFLOW);
+    CONVERT_CY(VarUI8FromCy, -6000); expect_hres(DISP_E_OVERFLOW);
+    CONVERT_CY(VarUI8FromCy, -5000); expect_value(0);
+    CONVERT_CY(VarUI8FromCy, -4000); expect_value(0);
+    CONVERT_CY(VarUI8FromCy, 4000); expect_value(0);
+    CONVERT_CY(VarUI8FromCy, 5000); expect_value(0);
+    CONVERT_CY(VarUI8FromCy, 6000); expect_value(1);
+    CONVERT_CY(VarUI8FromCy, 15000); expect_value(2);
+}
+
+static void test_VarUI8FromDec(void)
+{
+    ULONG64 out = 0;
+    HRESULT hres;
+    DECIMAL in;
+
+    skip_unavailable(VarUI8FromDec);
+    if (export_probe("VarDecAdd")) {
+        CONVERT_INVALID_DECIMALS(VarUI8FromDec, expect_hres(E_INVALIDARG));
+    }
+    CONVERT_DEC(VarUI8FromDec, 0, 0, 0, 0); expect_value(0);
+    CONVERT_DEC(VarUI8FromDec, 0, 0, 0, 1); expect_value(1);
+    CONVERT_DEC(VarUI8FromDec, 0, 0, 0, 255); expect_value(255);
+    CONVERT_DEC(VarUI8FromDec, 2, 0x80, 0, 100); expect_hres(DISP_E_OVERFLOW);
+    CONVERT_DEC(VarUI8FromDec, 2, 0, 0, 25500); expect_value(255);
+}
+
+static void test_VarUI8FromDate(void)
+{
+    ULONG64 out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarUI8FromDate);
+    CONVERT(VarUI8FromDate, -1.0); expect_hres(DISP_E_OVERFLOW);
+    CONVERT(VarUI8FromDate, 0.0); expect_value(0);
+    CONVERT(VarUI8FromDate, 1.0); expect_value(1);
+    CONVERT(VarUI8FromDate, 255.0); expect_value(255);
+
+    CONVERT(VarUI8FromDate, -1.5); expect_hres(DISP_E_OVERFLOW);
+    CONVERT(VarUI8FromDate, -0.6); expect_hres(DISP_E_OVERFLOW);
+    CONVERT(VarUI8FromDate, -0.5); expect_value(0);
+    CONVERT(VarUI8FromDate, -0.4); expect_value(0);
+    CONVERT(VarUI8FromDate, 0.4); expect_value(0);
+    CONVERT(VarUI8FromDate, 0.5); expect_value(0);
+    CONVERT(VarUI8FromDate, 0.6); expect_value(1);
+    CONVERT(VarUI8FromDate, 1.5); expect_value(2);
+}
+
+static void test_VarUI8FromStr(void)
+{
+    ULONG64 out = 0;
+    HRESULT hres;
+    OLECHAR buffer[256];
+
+    skip_unavailable(VarUI8FromStr);
+    CONVERT_STR(VarUI8FromStr, NULL); expect_hres(DISP_E_TYPEMISMATCH);
+    CONVERT_STR(VarUI8FromStr, "0"); expect_value(0);
+    CONVERT_STR(VarUI8FromStr, "-1"); expect_hres(DISP_E_OVERFLOW);
+    CONVERT_STR(VarUI8FromStr, "2147483647"); expect_value(2147483647);
+
+    CONVERT_STR(VarUI8FromStr, "-1.5"); expect_hres(DISP_E_OVERFLOW);
+    CONVERT_STR(VarUI8FromStr, "-0.6"); expect_hres(DISP_E_OVERFLOW);
+    CONVERT_STR(VarUI8FromStr, "-0.5"); expect_value(0);
+    CONVERT_STR(VarUI8FromStr, "-0.4"); expect_value(0);
+    CONVERT_STR(VarUI8FromStr, "0.4"); expect_value(0);
+    CONVERT_STR(VarUI8FromStr, "0.5"); expect_value(0);
+    CONVERT_STR(VarUI8FromStr, "0.6"); expect_value(1);
+    CONVERT_STR(VarUI8FromStr, "1.5"); expect_value(2);
+}
+
+#undef expect_value
+
+/* The sub-tests run in a fixed order: for each target type its
+   conversions, then the copy and change tests of that type. */
+extern "C" void vartype_entry(void)
+{
+    oleaut32_handle = LoadLibraryA("oleaut32.dll");
+    ok(oleaut32_handle != NULL, "Failed to load oleaut32.dll\n");
+    if (!oleaut32_handle)
+        return;
+
+    /* VT_I1 */
+    test_VarI1FromI2();
+    test_VarI1FromI4();
+    test_VarI1FromI8();
+    test_VarI1FromUI1();
+    test_VarI1FromUI2();
+    test_VarI1FromUI4();
+    test_VarI1FromUI8();
+    test_VarI1FromBool();
+    test_VarI1FromR4();
+    test_VarI1FromR8();
+    test_VarI1FromDate();
+    test_VarI1FromCy();
+    test_VarI1FromDec();
+    test_VarI1FromStr();
+
+    /* VT_UI1 */
+    test_VarUI1FromI1();
+    test_VarUI1FromI2();
+    test_VarUI1FromI4();
+    test_VarUI1FromI8();
+    test_VarUI1FromUI2();
+    test_VarUI1FromUI4();
+    test_VarUI1FromUI8();
+    test_VarUI1FromBool();
+    test_VarUI1FromR4();
+    test_VarUI1FromR8();
+    test_VarUI1FromDate();
+    test_VarUI1FromCy();
+    test_VarUI1FromDec();
+    test_VarUI1FromStr();
+
+    /* VT_I2 */
+    test_VarI2FromI1();
+    test_VarI2FromI4();
+    test_VarI2FromI8();
+    test_VarI2FromUI1();
+    test_VarI2FromUI2();
+    test_VarI2FromUI4();
+    test_VarI2FromUI8();
+    test_VarI2FromBool();
+    test_VarI2FromR4();
+    test_VarI2FromR8();
+    test_VarI2FromDate();
+    test_VarI2FromCy();
+    test_VarI2FromDec();
+    test_VarI2FromStr();
+
+    /* VT_UI2 */
+    test_VarUI2FromI1();
+    test_VarUI2FromI2();
+    test_VarUI2FromI4();
+    test_VarUI2FromI8();
+    test_VarUI2FromUI1();
+    test_VarUI2FromUI4();
+    test_VarUI2FromUI8();
+    test_VarUI2FromBool();
+    test_VarUI2FromR4();
+    test_VarUI2FromR8();
+    test_VarUI2FromDate();
+    test_VarUI2FromCy();
+    test_VarUI2FromDec();
+    test_VarUI2FromStr();
+
+    /* VT_I4 */
+    test_VarI4FromI1();
+    test_VarI4FromI2();
+    test_VarI4FromI8();
+    test_VarI4FromUI1();
+    test_VarI4FromUI2();
+    test_VarI4FromUI4();
+    test_VarI4FromUI8();
+    test_VarI4FromBool();
+    test_VarI4FromR4();
+    test_VarI4FromR8();
+    test_VarI4FromDate();
+    test_VarI4FromCy();
+    test_VarI4FromDec();
+    test_VarI4FromStr();
+
+    /* VT_UI4 */
+    test_VarUI4FromI1();
+    test_VarUI4FromI2();
+    test_VarUI4FromUI2();
+    test_VarUI4FromI8();
+    test_VarUI4FromUI1();
+    test_VarUI4FromI4();
+    test_VarUI4FromUI8();
+    test_VarUI4FromBool();
+    test_VarUI4FromR4();
+    test_VarUI4FromR8();
+    test_VarUI4FromDate();
+    test_VarUI4FromCy();
+    test_VarUI4FromDec();
+    test_VarUI4FromStr();
+
+    /* VT_I8 */
+    test_VarI8FromI1();
+    test_VarI8FromUI1();
+    test_VarI8FromI2();
+    test_VarI8FromUI2();
+    test_VarI8FromUI4();
+    test_VarI8FromR4();
+    test_VarI8FromR8();
+    test_VarI8FromBool();
+    test_VarI8FromUI8();
+    test_VarI8FromCy();
+    test_VarI8FromDec();
+    test_VarI8FromDate();
+    test_VarI8FromStr();
+
+    /* VT_UI8 */
+    test_VarUI8FromI1();
+    test_VarUI8FromUI1();
+    test_VarUI8FromI2();
+    test_VarUI8FromUI2();
+    test_VarUI8FromUI4();
+    test_VarUI8FromR4();
+    test_VarUI8FromR8();
+    test_VarUI8FromBool();
+    test_VarUI8FromI8();
+    test_VarUI8FromCy();
+    test_VarUI8FromDec();
+    test_VarUI8FromDate();
+    test_VarUI8FromStr();
+}

@@ -1,0 +1,139 @@
+/* The conversion engine of oleaut32: every Var<T>From<S> export, the
+   number parser and the variant functions go through these routines.
+
+   A source value is first reduced to a `whole`: the magnitude of its
+   integer part, its sign, and where the dropped fraction lay against one
+   half.  Rounding (half to even) and the range check of the target then
+   happen in one place, store_int.  No routine here allocates memory. */
+#ifndef OLEAUT32_ENGINE_H
+#define OLEAUT32_ENGINE_H
+
+#include <oleauto.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace ole {
+
+/* How the discarded fraction of a value compares with one half. */
+enum fraction : int { frac_none = 0, frac_below_half = 1, frac_half = 2, frac_above_half = 3 };
+
+struct whole {
+    bool neg;        /* the value is below zero */
+    bool huge;       /* the integer part does not fit in 64 bits */
+    uint64_t mag;    /* magnitude of the integer part (truncated toward zero) */
+    fraction frac;   /* the part dropped by the truncation */
+};
+
+/* Loaders: exact reductions of each source kind. */
+inline whole whole_from_i64(int64_t v)
+{
+    whole w{v < 0, false, v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v), frac_none};
+    return w;
+}
+
+inline whole whole_from_u64(uint64_t v)
+{
+    whole w{false, false, v, frac_none};
+    return w;
+}
+
+/* NaN gives DISP_E_OVERFLOW: no integer stands for it. */
+HRESULT whole_from_double(double x, whole *w);
+whole whole_from_cy(int64_t scaled);
+/* E_INVALIDARG for a scale above 28 or a sign byte other than 0 and
+   DECIMAL_NEG; the reserved word is never read. */
+HRESULT whole_from_dec(const DECIMAL *dec, whole *w);
+/* A parsed number (VarParseNumFromStr's description and digits). */
+whole whole_from_digits(const NUMPARSE *np, const BYTE *digits);
+
+/* The fraction class of a remainder r of a division by d (0 <= r < d). */
+inline fraction fraction_of(uint64_t r, uint64_t d)
+{
+    if (r == 0)
+        return frac_none;
+    uint64_t rest = d - r;
+    return r < rest ? frac_below_half : r == rest ? frac_half : frac_above_half;
+}
+
+/* Round half to even.  Returns false when the rounded magnitude no longer
+   fits in 64 bits. */
+inline bool round_whole(const whole &w, uint64_t *mag)
+{
+    if (w.huge)
+        return false;
+    uint64_t m = w.mag;
+    if (w.frac == frac_above_half || (w.frac == frac_half && (m & 1))) {
+        if (m == UINT64_MAX)
+            return false;
+        m++;
+    }
+    *mag = m;
+    return true;
+}
+
+/* Rounds and range-checks for integer type T; writes *out only on S_OK. */
+template <class T> HRESULT store_int(const whole &w, T *out)
+{
+    uint64_t m;
+    if (!round_whole(w, &m))
+        return DISP_E_OVERFLOW;
+    if (m == 0) {
+        *out = 0;
+        return S_OK;
+    }
+    using lim = std::numeric_limits<T>;
+    if (w.neg) {
+        if (!lim::is_signed)
+            return DISP_E_OVERFLOW;
+        uint64_t most = static_cast<uint64_t>(-(static_cast<int64_t>(lim::min()) + 1)) + 1;
+        if (m > most)
+            return DISP_E_OVERFLOW;
+        *out = static_cast<T>(static_cast<int64_t>(0 - m));
+        return S_OK;
+    }
+    if (m > static_cast<uint64_t>(lim::max()))
+        return DISP_E_OVERFLOW;
+    *out = static_cast<T>(m);
+    return S_OK;
+}
+
+/* The separators of a locale, read once per locale through GetLocaleInfoW
+   and kept; at most 4 characters each. */
+struct locale_numbers {
+    LCID lcid;
+    WCHAR decimal[5];
+    WCHAR thousand[5];
+    WCHAR negative[5];
+    WCHAR positive[5];
+    WCHAR currency[8];
+    WCHAR mon_decimal[5];
+    WCHAR mon_thousand[5];
+};
+const locale_numbers *numbers_of(LCID lcid);
+
+/* Digits kept by the string conversions: more than any integer target
+   needs; a non-zero digit beyond them sets NUMPRS_INEXACT. */
+const int string_digits = 64;
+
+/* Parses a string for a Var<T>FromStr conversion (NUMPRS_STD). */
+HRESULT parse_string(LPCOLESTR str, LCID lcid, ULONG flags, NUMPARSE *np, BYTE *digits);
+
+/* Validates a DECIMAL. */
+inline bool dec_valid(const DECIMAL *d)
+{
+    return d->scale <= 28 && (d->sign & ~DECIMAL_NEG) == 0;
+}
+
+struct wide;
+/* mantissa / 10^scale into a DECIMAL, rounding half to even where digits
+   must go; DISP_E_OVERFLOW when it does not fit. */
+HRESULT store_decimal(wide m, int scale, bool neg, DECIMAL *out);
+
+/* The value of a scalar variant type as a whole; DISP_E_TYPEMISMATCH for
+   types that are not numbers, DISP_E_BADVARTYPE for unknown ones. */
+HRESULT whole_from_variant(const VARIANT *v, LCID lcid, whole *w, bool *bool_cast);
+
+} // namespace ole
+
+#endif

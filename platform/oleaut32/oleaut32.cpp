@@ -1,0 +1,4 @@
+// oleaut32 stand-in of the platform layer: BSTRs (bstr.cpp), variants
+// (variant.cpp), the conversion engine (engine.cpp) and its exports
+// (convert.cpp), number parsing (parse.cpp), currency and decimal
+// arithmetic (arith.cpp).  docs/oleaut32.md states the rules as built.

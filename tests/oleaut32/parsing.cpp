@@ -1,0 +1,264 @@
+// VarParseNumFromStr and VarNumFromParseNum: the description of a parsed
+// number (digits, power of ten, flags, characters used), the bytes of the
+// digit array left alone, and the type and value chosen from a type mask.
+#include <windows.h>
+#include <oleauto.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "check.h"
+
+namespace {
+
+const int FF = 255;
+
+struct parse_case {
+    int line;
+    const char16_t *text;
+    ULONG in_flags;
+    int capacity;
+    HRESULT hr;
+    int digits;
+    ULONG out_flags;
+    int used;
+    int shift;
+    int pwr10;
+    std::vector<int> bytes; /* the digit array from index 0; FF: untouched */
+};
+
+#define P(text, in, cap, hr, dig, out, used, shift, pwr, ...) \
+    {__LINE__, text, in, cap, hr, dig, out, used, shift, pwr, {__VA_ARGS__}}
+
+const ULONG LW = NUMPRS_LEADING_WHITE, TW = NUMPRS_TRAILING_WHITE, LP = NUMPRS_LEADING_PLUS,
+            TP = NUMPRS_TRAILING_PLUS, LM = NUMPRS_LEADING_MINUS, TM = NUMPRS_TRAILING_MINUS, HO = NUMPRS_HEX_OCT,
+            PA = NUMPRS_PARENS, DE = NUMPRS_DECIMAL, TH = NUMPRS_THOUSANDS, CU = NUMPRS_CURRENCY,
+            EX = NUMPRS_EXPONENT, UA = NUMPRS_USE_ALL, NEG = NUMPRS_NEG, INX = NUMPRS_INEXACT;
+const HRESULT TM_ = DISP_E_TYPEMISMATCH;
+
+void parse_cases()
+{
+    static const parse_case cases[] = {
+        /* digits, trailing zeros, capacity */
+        P(u"7", 0, 128, S_OK, 1, 0, 1, 0, 0, 7, FF),
+        P(u"10", 0, 128, S_OK, 1, 0, 2, 0, 1, 1),
+        P(u"0100", 0, 128, S_OK, 1, 0, 4, 0, 2, 1, 0, 0, FF),
+        P(u"11", 0, 1, S_OK, 1, INX, 2, 0, 1, 1, FF),
+        P(u"10", 0, 1, S_OK, 1, 0, 2, 0, 1, 1, FF),
+        P(u"01", 0, 1, S_OK, 1, 0, 2, 0, 0, 1, FF),
+        P(u"000", 0, 128, S_OK, 1, 0, 3, 0, 0, 0, FF),
+        P(u"123456", 0, 3, S_OK, 3, INX, 6, 0, 3, 1, 2, 3, FF),
+        P(u"123000", 0, 3, S_OK, 3, 0, 6, 0, 3, 1, 2, 3, FF),
+        /* nothing to parse */
+        P(u"a", 0, 128, TM_, 0, 0, 0, 0, 0, FF),
+        P(u"", NUMPRS_STD, 128, TM_, 0, 0, 0, 0, 0, FF),
+        P(u" ", NUMPRS_STD, 128, TM_, 0, 0, 0, 0, 0, FF),
+        P(u"-", NUMPRS_STD, 128, TM_, 0, 0, 0, 0, 0, FF),
+        P(u".", NUMPRS_STD, 128, TM_, 0, 0, 0, 0, 0, FF),
+        /* white space */
+        P(u" 0", 0, 128, TM_, 0, 0, 0, 0, 0, FF),
+        P(u" 0", LW, 128, S_OK, 1, LW, 2, 0, 0, 0, FF),
+        P(u"\t0", LW, 128, S_OK, 1, LW, 2, 0, 0, 0, FF),
+        P(u"0 ", 0, 128, S_OK, 1, 0, 1, 0, 0, 0, FF),
+        P(u"0 ", TW, 128, S_OK, 1, TW, 2, 0, 0, 0, FF),
+        P(u" 0 ", LW | TW, 128, S_OK, 1, LW | TW, 3, 0, 0, 0, FF),
+        /* signs: one only, leading or trailing */
+        P(u"+0", 0, 128, TM_, 0, 0, 0, 0, 0, FF),
+        P(u"+0", LP, 128, S_OK, 1, LP, 2, 0, 0, 0, FF),
+        P(u"0+", TP, 128, S_OK, 1, TP, 2, 0, 0, 0, FF),
+        P(u"+0+", LP | TP, 128, S_OK, 1, LP, 2, 0, 0, 0, FF),
+        P(u"-0", LM, 128, S_OK, 1, LM | NEG, 2, 0, 0, 0, FF),
+        P(u"0-", TM, 128, S_OK, 1, TM | NEG, 2, 0, 0, 0, FF),
+        P(u"-0-", LM | TM, 128, S_OK, 1, LM | NEG, 2, 0, 0, 0, FF),
+        P(u"+ 0 ", LW | LP, 128, S_OK, 1, LW | LP, 3, 0, 0, 0, FF),
+        P(u" + 0", LW | LP, 128, S_OK, 1, LW | LP, 4, 0, 0, 0, FF),
+        P(u"+ +0", LW | LP, 128, TM_, 0, 0, 0, 0, 0, FF),
+        P(u"-+1", NUMPRS_STD, 128, TM_, 0, 0, 0, 0, 0, FF),
+        /* hexadecimal and octal */
+        P(u"0x0", HO, 128, S_OK, 1, 0, 1, 0, 0, 0, FF),
+        P(u"FE", HO, 128, TM_, 0, 0, 0, 0, 0, FF),
+        P(u"&HF800", HO, 128, S_OK, 4, HO, 6, 4, 0, 15, 8, 0, 0, FF),
+        P(u"&h0abcd", HO, 128, S_OK, 4, HO, 7, 4, 0, 10, 11, 12, 13, FF),
+        P(u"&O300", HO, 128, S_OK, 3, HO, 5, 3, 0, 3, 0, 0, FF),
+        P(u"&o0777", HO, 128, S_OK, 3, HO, 6, 3, 0, 7, 7, 7, FF),
+        P(u"&o128", HO, 128, TM_, 0, 0, 0, 0, 0, FF),
+        P(u"&H", HO, 128, TM_, 0, 0, 0, 0, 0, FF),
+        P(u"&HF", 0, 128, TM_, 0, 0, 0, 0, 0, FF),
+        /* parentheses */
+        P(u"()", PA, 128, TM_, 0, 0, 0, 0, 0, FF),
+        P(u"0()", PA, 128, S_OK, 1, 0, 1, 0, 0, 0, FF),
+        P(u"(0)", PA, 128, S_OK, 1, PA | NEG, 3, 0, 0, 0, FF),
+        P(u"(1", PA, 128, TM_, 0, 0, 0, 0, 0, 1, FF),
+        /* thousands, currency, decimal point, exponent */
+        P(u"1,000", TH, 128, S_OK, 1, TH, 5, 0, 3, 1),
+        P(u"1,000.0", TH, 128, S_OK, 1, TH, 5, 0, 3, 1),
+        P(u"$11", 0, 128, TM_, 0, 0, 0, 0, 0, FF),
+        P(u"$11", CU, 128, S_OK, 2, CU, 3, 0, 0, 1, 1, FF),
+        P(u"11$", CU, 128, S_OK, 2, CU, 3, 0, 0, 1, 1, FF),
+        P(u"$11.1", DE | CU, 128, S_OK, 3, DE | CU, 5, 0, -1, 1, 1, 1, FF),
+        P(u"$1,234", TH | CU, 128, S_OK, 4, TH | CU, 6, 0, 0, 1, 2, 3, 4, FF),
+        P(u"1.1", DE, 128, S_OK, 2, DE, 3, 0, -1, 1, 1, FF),
+        P(u"1.", DE, 128, S_OK, 1, DE, 2, 0, 0, 1, FF),
+        P(u"1.1.", DE, 128, S_OK, 2, DE, 3, 0, -1, 1, 1, FF),
+        P(u"0.001", DE, 128, S_OK, 1, DE, 5, 0, -3, 1, FF),
+        P(u"1.100", DE, 128, S_OK, 2, DE, 5, 0, -1, 1, 1),
+        P(u"1e1", 0, 128, S_OK, 1, 0, 1, 0, 0, 1, FF),
+        P(u"1e1", EX, 128, S_OK, 1, EX, 3, 0, 1, 1, FF),
+        P(u"1e-1", EX, 128, S_OK, 1, EX, 4, 0, -1, 1, FF),
+        P(u"1e+01", EX, 128, S_OK, 1, EX, 5, 0, 1, 1, FF),
+        P(u"1e", EX, 128, S_OK, 1, 0, 1, 0, 0, 1, FF),
+        P(u"1.5e20", DE | EX, 128, S_OK, 2, DE | EX, 6, 0, 19, 1, 5),
+        P(u"1.5e-20", DE | EX, 128, S_OK, 2, DE | EX, 7, 0, -21, 1, 5),
+        /* the whole text */
+        P(u"0", UA, 128, S_OK, 1, 0, 1, 0, 0, 0, FF),
+        P(u"0 ", UA, 128, TM_, 0, 0, 0, 0, 0, 0, FF),
+        P(u"0 ", TW | UA, 128, S_OK, 1, TW, 2, 0, 0, 0, FF),
+        P(u"-0.51", NUMPRS_STD, 128, S_OK, 2, LM | DE | NEG, 5, 0, -2, 5, 1),
+        P(u" -1,234.50e1 ", NUMPRS_STD, 128, S_OK, 5, LW | LM | TH | DE | EX | TW | NEG, 13, 0, 0, 1, 2, 3, 4, 5, 0),
+    };
+    for (const parse_case &c : cases) {
+        BYTE digits[128];
+        std::memset(digits, 0xFF, sizeof(digits));
+        NUMPARSE np;
+        std::memset(&np, 0xFF, sizeof(np));
+        np.cDig = c.capacity;
+        np.dwInFlags = c.in_flags;
+        HRESULT hr = VarParseNumFromStr(c.text, 1033, LOCALE_NOUSEROVERRIDE, &np, digits);
+        std::string what = "case at line " + std::to_string(c.line);
+        if (!check::that(hr == c.hr, __FILE__, c.line, what + ": hr " + std::to_string((unsigned long)hr)))
+            continue;
+        if (hr == S_OK) {
+            check::that(np.cDig == c.digits && np.dwInFlags == c.in_flags && np.dwOutFlags == c.out_flags &&
+                            np.cchUsed == c.used && np.nBaseShift == c.shift && np.nPwr10 == c.pwr10,
+                        __FILE__, c.line,
+                        what + ": cDig " + std::to_string(np.cDig) + " out 0x" + std::to_string(np.dwOutFlags) +
+                            " used " + std::to_string(np.cchUsed) + " shift " + std::to_string(np.nBaseShift) +
+                            " pwr " + std::to_string(np.nPwr10));
+        }
+        for (size_t i = 0; i < c.bytes.size(); i++)
+            check::that(digits[i] == c.bytes[i], __FILE__, c.line,
+                        what + ": digit " + std::to_string(i) + " is " + std::to_string(digits[i]));
+    }
+    NUMPARSE np = {};
+    BYTE digits[4];
+    CHECK(VarParseNumFromStr(nullptr, 1033, 0, &np, digits) == E_INVALIDARG);
+    CHECK(VarParseNumFromStr(u"1", 1033, 0, nullptr, digits) == E_INVALIDARG);
+    CHECK(VarParseNumFromStr(u"1", 1033, 0, &np, nullptr) == E_INVALIDARG);
+}
+
+struct number_case {
+    int line;
+    const char *digits; /* one character per digit */
+    ULONG flags;
+    int pwr10;
+    ULONG mask;
+    HRESULT hr;
+    VARTYPE vt;
+    long long value; /* integers and currency (scaled) */
+    double real;     /* VT_R4 and VT_R8 */
+};
+
+#define N(d, flags, pwr, mask, hr, vt, value, real) {__LINE__, d, flags, pwr, mask, hr, vt, value, real}
+
+const ULONG INTS = VTBIT_I1 | VTBIT_UI1 | VTBIT_I2 | VTBIT_UI2 | VTBIT_I4 | VTBIT_UI4 | VTBIT_I8 | VTBIT_UI8;
+
+void number_cases()
+{
+    static const number_case cases[] = {
+        N("1", 0, 0, VTBIT_I1 | VTBIT_UI1, S_OK, VT_I1, 1, 0),
+        N("1", 0, 0, VTBIT_UI1 | VTBIT_I2, S_OK, VT_UI1, 1, 0),
+        N("128", 0, 0, INTS, S_OK, VT_UI1, 128, 0),
+        N("256", 0, 0, INTS, S_OK, VT_I2, 256, 0),
+        N("32768", 0, 0, INTS, S_OK, VT_UI2, 32768, 0),
+        N("128", NUMPRS_NEG, 0, INTS, S_OK, VT_I1, -128, 0),
+        N("32769", NUMPRS_NEG, 0, INTS, S_OK, VT_I4, -32769, 0),
+        N("4", 0, 9, INTS, S_OK, VT_UI4, 4000000000ll, 0),
+        N("5", 0, 9, INTS, S_OK, VT_I8, 5000000000ll, 0),
+        N("9223372036854775808", 0, 0, INTS, S_OK, VT_UI8,
+          -9223372036854775807ll - 1, 0),
+        N("2", 0, 19, INTS, DISP_E_OVERFLOW, VT_EMPTY, 0, 0),
+        N("1", NUMPRS_NEG, 0, VTBIT_UI1, DISP_E_OVERFLOW, VT_EMPTY, 0, 0),
+        N("6", NUMPRS_NEG, -1, VTBIT_UI1, DISP_E_OVERFLOW, VT_EMPTY, 0, 0),
+        N("5", NUMPRS_NEG, -1, VTBIT_UI1, S_OK, VT_UI1, 0, 0),
+        N("25", 0, -1, VTBIT_I2, S_OK, VT_I2, 2, 0),
+        N("35", 0, -1, VTBIT_I2, S_OK, VT_I2, 4, 0),
+        N("1", 0, 0, VTBIT_R4, S_OK, VT_R4, 0, 1.0),
+        N("1", 0, 0, VTBIT_R8, S_OK, VT_R8, 0, 1.0),
+        N("1", 0, 0, VTBIT_R4 | VTBIT_R8, S_OK, VT_R4, 0, 1.0),
+        N("1", 0, 0, VTBIT_R8 | VTBIT_CY, S_OK, VT_R8, 0, 1.0),
+        N("1", 0, 0, VTBIT_CY, S_OK, VT_CY, 10000, 0),
+        N("1", 0, 0, VTBIT_CY | VTBIT_DECIMAL, S_OK, VT_CY, 10000, 0),
+        N("15", 0, -1, INTS | VTBIT_R8, S_OK, VT_R8, 0, 1.5),
+        N("6", 0, -1, VTBIT_R8, S_OK, VT_R8, 0, 0.6),
+        N("12345", NUMPRS_NEG, -5, VTBIT_CY, S_OK, VT_CY, -1234, 0), /* -0.12345: half to even */
+        N("1", 0, 400, VTBIT_R8, DISP_E_OVERFLOW, VT_EMPTY, 0, 0),
+        /* a zero or a huge power of ten from the caller costs no time */
+        N("0", 0, 2000000000, INTS, S_OK, VT_I1, 0, 0),
+        N("1", 0, 2000000000, INTS, DISP_E_OVERFLOW, VT_EMPTY, 0, 0),
+        N("1", 0, -2000000000, VTBIT_I4, S_OK, VT_I4, 0, 0),
+    };
+    for (const number_case &c : cases) {
+        BYTE digits[128];
+        std::memset(digits, 0xFF, sizeof(digits));
+        int n = static_cast<int>(strlen(c.digits));
+        for (int i = 0; i < n; i++)
+            digits[i] = static_cast<BYTE>(c.digits[i] - '0');
+        NUMPARSE np = {n, 0, c.flags, n, 0, c.pwr10};
+        VARIANT v;
+        VariantInit(&v);
+        HRESULT hr = VarNumFromParseNum(&np, digits, c.mask, &v);
+        std::string what = "case at line " + std::to_string(c.line) + ": hr " + std::to_string((unsigned long)hr) +
+                           " vt " + std::to_string(V_VT(&v));
+        if (!check::that(hr == c.hr, __FILE__, c.line, what) || hr != S_OK)
+            continue;
+        bool same = V_VT(&v) == c.vt;
+        switch (c.vt) {
+        case VT_I1: same = same && V_I1(&v) == c.value; break;
+        case VT_UI1: same = same && V_UI1(&v) == c.value; break;
+        case VT_I2: same = same && V_I2(&v) == c.value; break;
+        case VT_UI2: same = same && V_UI2(&v) == c.value; break;
+        case VT_I4: same = same && V_I4(&v) == c.value; break;
+        case VT_UI4: same = same && V_UI4(&v) == static_cast<ULONG>(c.value); break;
+        case VT_I8: same = same && V_I8(&v) == c.value; break;
+        case VT_UI8: same = same && V_UI8(&v) == static_cast<ULONG64>(c.value); break;
+        case VT_CY: same = same && V_CY(&v).int64 == c.value; break;
+        case VT_R4: same = same && V_R4(&v) == static_cast<float>(c.real); break;
+        case VT_R8: same = same && V_R8(&v) == c.real; break;
+        }
+        check::that(same, __FILE__, c.line, what + ": type or value");
+    }
+}
+
+/* The decimal choice: a value beyond currency and doubles not allowed. */
+void decimal_result()
+{
+    BYTE digits[40];
+    const char *text = "79228162514264337593543950335"; /* 2^96 - 1 */
+    int n = static_cast<int>(strlen(text));
+    for (int i = 0; i < n; i++)
+        digits[i] = static_cast<BYTE>(text[i] - '0');
+    NUMPARSE np = {n, 0, NUMPRS_NEG, n, 0, -28};
+    VARIANT v;
+    VariantInit(&v);
+    CHECK(VarNumFromParseNum(&np, digits, VTBIT_DECIMAL, &v) == S_OK);
+    CHECK(V_VT(&v) == VT_DECIMAL && V_DECIMAL(&v).scale == 28 && V_DECIMAL(&v).sign == DECIMAL_NEG &&
+          V_DECIMAL(&v).Hi32 == 0xFFFFFFFF && V_DECIMAL(&v).Lo64 == 0xFFFFFFFFFFFFFFFFull);
+    /* one more digit of scale than a DECIMAL holds: rounded half to even */
+    np.nPwr10 = -29;
+    CHECK(VarNumFromParseNum(&np, digits, VTBIT_DECIMAL, &v) == S_OK);
+    CHECK(V_VT(&v) == VT_DECIMAL && V_DECIMAL(&v).scale == 28 && V_DECIMAL(&v).Hi32 == 0x19999999 &&
+          V_DECIMAL(&v).Lo64 == 0x999999999999999Aull);
+    np.nPwr10 = 1;
+    CHECK(VarNumFromParseNum(&np, digits, VTBIT_DECIMAL, &v) == DISP_E_OVERFLOW);
+}
+
+} // namespace
+
+int main()
+{
+    parse_cases();
+    number_cases();
+    decimal_result();
+    return check::summary("oleaut32_parsing");
+}
