@@ -65,11 +65,15 @@ const char test_source_extension[] = \"${VOLE_TEST_SOURCE_EXTENSION}\";
   vole_program(${name})
   set_target_properties(${name} PROPERTIES VOLE_DLL "${T_DLL}")
   set_property(GLOBAL APPEND PROPERTY VOLE_TEST_PROGRAMS ${name})
-  # Each test of the suite is also a CTest test of ours: its exit code is
-  # its failure count, so any failed check fails the build's tests.
-  foreach(test ${tests})
-    add_test(NAME suite_${name}_${test} COMMAND ${name} ${test})
-  endforeach()
+  # Each test of the suite (the programs under dlls/, not the fixtures of
+  # our own tests) is also a CTest test: its exit code is its failure
+  # count, so any failed check fails the build's tests.
+  string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${PROJECT_SOURCE_DIR}/dlls/" at)
+  if(at EQUAL 0)
+    foreach(test ${tests})
+      add_test(NAME suite_${name}_${test} COMMAND ${name} ${test})
+    endforeach()
+  endif()
 endfunction()
 
 define_property(TARGET PROPERTY VOLE_DLL
