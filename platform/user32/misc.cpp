@@ -1,0 +1,418 @@
+// The fixed screen's metrics and colours, stock cursors and icons, message
+// boxes, rectangles and the text helpers of the window manager.
+#include "wm.h"
+#include "layer.h"
+
+#include <cstdio>
+#include <map>
+
+// ---- text -------------------------------------------------------------------
+
+wstring16 widen(const char *s, int length)
+{
+    wstring16 out;
+    if (!s)
+        return out;
+    for (int i = 0; length < 0 ? s[i] != 0 : i < length; i++)
+        out.push_back(layer_wide_from_ansi(s[i]));
+    return out;
+}
+
+std::string narrow(const WCHAR *s, int length)
+{
+    std::string out;
+    if (!s)
+        return out;
+    for (int i = 0; length < 0 ? s[i] != 0 : i < length; i++)
+        out.push_back(layer_ansi_from_wide(s[i]));
+    return out;
+}
+
+wstring16 wstr(const WCHAR *s) { return s ? wstring16(s) : wstring16(); }
+
+int copy_out_a(const wstring16 &text, char *buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return 0;
+    int n = static_cast<int>(text.size());
+    if (n > size - 1)
+        n = size - 1;
+    for (int i = 0; i < n; i++)
+        buffer[i] = layer_ansi_from_wide(text[i]);
+    buffer[n] = 0;
+    return n;
+}
+
+int copy_out_w(const wstring16 &text, WCHAR *buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return 0;
+    int n = static_cast<int>(text.size());
+    if (n > size - 1)
+        n = size - 1;
+    for (int i = 0; i < n; i++)
+        buffer[i] = text[i];
+    buffer[n] = 0;
+    return n;
+}
+
+// ---- metrics ----------------------------------------------------------------
+
+int metric(int index)
+{
+    const int cx = 1024, cy = 768;
+    switch (index) {
+    case SM_CXSCREEN: return cx;
+    case SM_CYSCREEN: return cy;
+    case SM_CXVSCROLL: return 16;
+    case SM_CYHSCROLL: return 16;
+    case SM_CYCAPTION: return 19;
+    case SM_CXBORDER: return 1;
+    case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME: return 3;
+    case SM_CYDLGFRAME: return 3;
+    case SM_CYVTHUMB: return 16;
+    case SM_CXHTHUMB: return 16;
+    case SM_CXICON: return 32;
+    case SM_CYICON: return 32;
+    case SM_CXCURSOR: return 32;
+    case SM_CYCURSOR: return 32;
+    case SM_CYMENU: return 19;
+    case SM_CXFULLSCREEN: return cx;
+    case SM_CYFULLSCREEN: return cy - 19;
+    case SM_MOUSEPRESENT: return 1;
+    case SM_CYVSCROLL: return 16;
+    case SM_CXHSCROLL: return 16;
+    case SM_CXMIN: return 112;
+    case SM_CYMIN: return 27;
+    case SM_CXSIZE: return 18;
+    case SM_CYSIZE: return 18;
+    case SM_CXFRAME: return 4;
+    case SM_CYFRAME: return 4;
+    case SM_CXMINTRACK: return 112;
+    case SM_CYMINTRACK: return 27;
+    case SM_CXDOUBLECLK: return 4;
+    case SM_CYDOUBLECLK: return 4;
+    case SM_CXICONSPACING: return 75;
+    case SM_CYICONSPACING: return 75;
+    case SM_CMOUSEBUTTONS: return 3;
+    case SM_CXEDGE: return 2;
+    case SM_CYEDGE: return 2;
+    case SM_CXMINSPACING: return 160;
+    case SM_CYMINSPACING: return 24;
+    case SM_CXSMICON: return 16;
+    case SM_CYSMICON: return 16;
+    case SM_CYSMCAPTION: return 15;
+    case SM_CXSMSIZE: return 12;
+    case SM_CYSMSIZE: return 14;
+    case SM_CXMENUSIZE: return 18;
+    case SM_CYMENUSIZE: return 18;
+    case SM_ARRANGE: return 8;
+    case SM_CXMINIMIZED: return 160;
+    case SM_CYMINIMIZED: return 24;
+    case SM_CXMAXTRACK: return cx + 12;
+    case SM_CYMAXTRACK: return cy + 12;
+    case SM_CXMAXIMIZED: return cx + 8;
+    case SM_CYMAXIMIZED: return cy + 8;
+    case SM_NETWORK: return 3;
+    case SM_CXDRAG: return 4;
+    case SM_CYDRAG: return 4;
+    case SM_CXMENUCHECK: return 13;
+    case SM_CYMENUCHECK: return 13;
+    case SM_MOUSEWHEELPRESENT: return 1;
+    case SM_XVIRTUALSCREEN: return 0;
+    case SM_YVIRTUALSCREEN: return 0;
+    case SM_CXVIRTUALSCREEN: return cx;
+    case SM_CYVIRTUALSCREEN: return cy;
+    case SM_CMONITORS: return 1;
+    case SM_SAMEDISPLAYFORMAT: return 1;
+    }
+    return 0;
+}
+
+namespace {
+
+const COLORREF sys_colors[] = {
+    RGB(212, 208, 200), RGB(58, 110, 165),  RGB(10, 36, 106),   RGB(128, 128, 128), RGB(212, 208, 200),
+    RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
+    RGB(212, 208, 200), RGB(212, 208, 200), RGB(128, 128, 128), RGB(10, 36, 106),   RGB(255, 255, 255),
+    RGB(212, 208, 200), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(212, 208, 200),
+    RGB(255, 255, 255), RGB(64, 64, 64),    RGB(212, 208, 200), RGB(0, 0, 0),       RGB(255, 255, 225),
+    RGB(181, 181, 181), RGB(0, 0, 128),     RGB(166, 202, 240), RGB(192, 192, 192), RGB(49, 106, 197),
+    RGB(236, 233, 216),
+};
+const int sys_color_count = sizeof(sys_colors) / sizeof(sys_colors[0]);
+
+// Stock cursors and icons: one handle per system id, and one per resource
+// of a module.
+std::map<std::pair<ULONG_PTR, std::string>, HICON> &images()
+{
+    static auto *m = new std::map<std::pair<ULONG_PTR, std::string>, HICON>;
+    return *m;
+}
+ULONG_PTR next_image = 0x00030000;
+
+bool system_cursor(WORD id) { return (id >= 32512 && id <= 32516) || (id >= 32640 && id <= 32651); }
+bool system_icon(WORD id) { return id >= 32512 && id <= 32518; }
+
+HICON load_image(HINSTANCE instance, const std::string &key, bool is_int, WORD id, bool cursor)
+{
+    wm_lock lock(wm_mutex);
+    if (!instance) {
+        if (!is_int || !(cursor ? system_cursor(id) : system_icon(id))) {
+            SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+            return nullptr;
+        }
+    } else {
+        LPCSTR type = cursor ? RT_GROUP_CURSOR : RT_GROUP_ICON;
+        lock.unlock();
+        HRSRC r = FindResourceA(instance, is_int ? MAKEINTRESOURCEA(id) : key.c_str(), type);
+        lock.lock();
+        if (!r)
+            return nullptr;
+    }
+    auto k = std::make_pair(reinterpret_cast<ULONG_PTR>(instance), (cursor ? "c:" : "i:") + key);
+    auto it = images().find(k);
+    if (it != images().end())
+        return it->second;
+    HICON h = reinterpret_cast<HICON>(next_image);
+    next_image += 4;
+    images()[k] = h;
+    return h;
+}
+
+std::string image_key_a(LPCSTR name, bool &is_int, WORD &id)
+{
+    is_int = IS_INTRESOURCE(name);
+    id = is_int ? LOWORD(reinterpret_cast<ULONG_PTR>(name)) : 0;
+    if (is_int) {
+        char b[16];
+        snprintf(b, sizeof(b), "#%u", id);
+        return b;
+    }
+    return name ? name : "";
+}
+
+int message_box(UINT type, bool unicode, const void *text, const void *caption)
+{
+    static const int buttons[][4] = {
+        {IDOK}, {IDOK, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO},
+        {IDRETRY, IDCANCEL}, {IDCANCEL, IDTRYAGAIN, IDCONTINUE},
+    };
+    static const int counts[] = {1, 2, 3, 3, 2, 2, 3};
+    UINT kind = type & MB_TYPEMASK;
+    if (kind > 6) {
+        SetLastError(ERROR_INVALID_MSGBOX_STYLE);
+        return 0;
+    }
+    int count = counts[kind];
+    int list[5];
+    for (int i = 0; i < count; i++)
+        list[i] = buttons[kind][i];
+    if (type & MB_HELP)
+        list[count++] = IDHELP;
+    unsigned def = (type & MB_DEFMASK) >> 8;
+    if (def >= static_cast<unsigned>(count))
+        def = 0;
+    if (trace_enabled()) {
+        std::string t = unicode ? narrow(static_cast<const WCHAR *>(text)) : (text ? static_cast<const char *>(text) : "");
+        std::string c = unicode ? narrow(static_cast<const WCHAR *>(caption))
+                                : (caption ? static_cast<const char *>(caption) : "");
+        trace_line("message box \"%s\": \"%s\" answers %d", c.c_str(), t.c_str(), list[def]);
+    }
+    return list[def];
+}
+
+} // namespace
+
+extern "C" {
+
+int WINAPI GetSystemMetrics(int index) { return metric(index); }
+
+DWORD WINAPI GetSysColor(int index)
+{
+    if (index < 0 || index >= sys_color_count)
+        return 0;
+    return sys_colors[index];
+}
+
+HBRUSH WINAPI GetSysColorBrush(int index)
+{
+    static HBRUSH brushes[sizeof(sys_colors) / sizeof(sys_colors[0])];
+    if (index < 0 || index >= sys_color_count)
+        return nullptr;
+    wm_lock lock(wm_mutex);
+    if (!brushes[index])
+        brushes[index] = CreateSolidBrush(sys_colors[index]);
+    return brushes[index];
+}
+
+int WINAPI FillRect(HDC dc, const RECT *rect, HBRUSH brush)
+{
+    if (!dc || !rect || !brush)
+        return 0;
+    return 1;
+}
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
+{
+    bool is_int;
+    WORD id;
+    std::string key = image_key_a(name, is_int, id);
+    return load_image(instance, key, is_int, id, true);
+}
+
+HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name)
+{
+    if (IS_INTRESOURCE(name))
+        return LoadCursorA(instance, reinterpret_cast<LPCSTR>(name));
+    std::string a = narrow(name);
+    return LoadCursorA(instance, a.c_str());
+}
+
+HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name)
+{
+    bool is_int;
+    WORD id;
+    std::string key = image_key_a(name, is_int, id);
+    return load_image(instance, key, is_int, id, false);
+}
+
+HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name)
+{
+    if (IS_INTRESOURCE(name))
+        return LoadIconA(instance, reinterpret_cast<LPCSTR>(name));
+    std::string a = narrow(name);
+    return LoadIconA(instance, a.c_str());
+}
+
+static HCURSOR current_cursor = nullptr;
+
+HCURSOR WINAPI SetCursor(HCURSOR cursor)
+{
+    HCURSOR old = current_cursor;
+    current_cursor = cursor;
+    return old;
+}
+
+HCURSOR WINAPI GetCursor(void) { return current_cursor; }
+BOOL WINAPI DestroyIcon(HICON) { return TRUE; }
+BOOL WINAPI DestroyCursor(HCURSOR) { return TRUE; }
+
+int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) { return message_box(type, false, text, caption); }
+int WINAPI MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) { return message_box(type, true, text, caption); }
+BOOL WINAPI MessageBeep(UINT) { return TRUE; }
+
+BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_style)
+{
+    if (!rect)
+        return FALSE;
+    RECT in;
+    frame_insets(style, ex_style, menu != FALSE, in);
+    rect->left -= in.left;
+    rect->top -= in.top;
+    rect->right += in.right;
+    rect->bottom += in.bottom;
+    return TRUE;
+}
+
+BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) { return AdjustWindowRectEx(rect, style, menu, 0); }
+
+// ---- rectangles ---------------------------------------------------------------
+
+BOOL WINAPI SetRect(LPRECT r, int left, int top, int right, int bottom)
+{
+    if (!r)
+        return FALSE;
+    *r = {left, top, right, bottom};
+    return TRUE;
+}
+
+BOOL WINAPI SetRectEmpty(LPRECT r)
+{
+    if (!r)
+        return FALSE;
+    *r = {0, 0, 0, 0};
+    return TRUE;
+}
+
+BOOL WINAPI CopyRect(LPRECT d, const RECT *s)
+{
+    if (!d || !s)
+        return FALSE;
+    *d = *s;
+    return TRUE;
+}
+
+BOOL WINAPI IsRectEmpty(const RECT *r) { return !r || r->right <= r->left || r->bottom <= r->top; }
+
+BOOL WINAPI EqualRect(const RECT *a, const RECT *b)
+{
+    if (!a || !b)
+        return FALSE;
+    return a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
+}
+
+BOOL WINAPI OffsetRect(LPRECT r, int dx, int dy)
+{
+    if (!r)
+        return FALSE;
+    r->left += dx;
+    r->right += dx;
+    r->top += dy;
+    r->bottom += dy;
+    return TRUE;
+}
+
+BOOL WINAPI InflateRect(LPRECT r, int dx, int dy)
+{
+    if (!r)
+        return FALSE;
+    r->left -= dx;
+    r->right += dx;
+    r->top -= dy;
+    r->bottom += dy;
+    return TRUE;
+}
+
+BOOL WINAPI IntersectRect(LPRECT d, const RECT *a, const RECT *b)
+{
+    if (!d || !a || !b)
+        return FALSE;
+    RECT r = {a->left > b->left ? a->left : b->left, a->top > b->top ? a->top : b->top,
+              a->right < b->right ? a->right : b->right, a->bottom < b->bottom ? a->bottom : b->bottom};
+    if (r.right <= r.left || r.bottom <= r.top) {
+        *d = {0, 0, 0, 0};
+        return FALSE;
+    }
+    *d = r;
+    return TRUE;
+}
+
+BOOL WINAPI UnionRect(LPRECT d, const RECT *a, const RECT *b)
+{
+    if (!d || !a || !b)
+        return FALSE;
+    if (IsRectEmpty(a)) {
+        if (IsRectEmpty(b)) {
+            *d = {0, 0, 0, 0};
+            return FALSE;
+        }
+        *d = *b;
+        return TRUE;
+    }
+    if (IsRectEmpty(b)) {
+        *d = *a;
+        return TRUE;
+    }
+    *d = {a->left < b->left ? a->left : b->left, a->top < b->top ? a->top : b->top,
+          a->right > b->right ? a->right : b->right, a->bottom > b->bottom ? a->bottom : b->bottom};
+    return TRUE;
+}
+
+BOOL WINAPI PtInRect(const RECT *r, POINT p)
+{
+    return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
+}
+
+} // extern "C"

@@ -1,0 +1,257 @@
+// Internals of the window manager of the user32 stand-in.  The rules it
+// follows are written down in docs/window-manager.md.
+//
+// Locking: one recursive lock (wm_lock) guards the window, class, menu and
+// hook tables and every thread's queue.  It is never held while a window
+// procedure or a hook runs: callers copy what they need, unlock, call.
+// Window records are never freed (a destroyed window keeps a dead record),
+// so a pointer taken under the lock stays safe to read after it.
+#ifndef VOLE_USER32_WM_H
+#define VOLE_USER32_WM_H
+
+#include <windows.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+typedef std::u16string wstring16;
+
+// A recursive lock that a wait releases completely, however deeply the
+// waiting thread holds it, so that no wait can block the other threads.
+class wm_mutex_type {
+public:
+    void lock();
+    void unlock();
+    bool try_lock();
+
+private:
+    friend void wm_wait(std::unique_lock<wm_mutex_type> &, int);
+    std::mutex inner_;
+    std::atomic<unsigned long> owner_{0};
+    int depth_ = 0;
+};
+
+extern wm_mutex_type wm_mutex;
+typedef std::unique_lock<wm_mutex_type> wm_lock;
+// Waits for wm_notify, or at most `ms` milliseconds when it is not negative.
+void wm_wait(wm_lock &lock, int ms = -1);
+void wm_notify();
+
+// ---- classes -------------------------------------------------------------
+
+enum class class_kind { local, global, system };
+
+struct wnd_class {
+    wstring16 name;
+    ATOM atom = 0;
+    class_kind kind = class_kind::local;
+    UINT style = 0;
+    WNDPROC proc = nullptr;  // as registered
+    WNDPROC proc_a = nullptr; // system classes: the A and W procedures
+    WNDPROC proc_w = nullptr;
+    bool unicode = false;
+    int cls_extra = 0;
+    int wnd_extra = 0;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HICON icon_small = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    std::string menu_a;
+    wstring16 menu_w;
+    ULONG_PTR menu_id = 0; // an integer menu name
+    std::vector<BYTE> extra;
+    int windows = 0;
+    bool dead = false;
+};
+
+// The class for a window being created (CreateWindowEx lookup rules).
+wnd_class *class_for_create(const wstring16 &name, ATOM atom, HINSTANCE instance);
+// The user32 module's instance handle, which owns the system classes.
+HINSTANCE user32_instance();
+void register_system_classes();
+// The procedure a new window of a class starts with, and its kind.
+void class_start_proc(const wnd_class *c, bool creator_unicode, WNDPROC &proc, bool &unicode);
+
+// ---- windows -------------------------------------------------------------
+
+struct thread_state;
+
+struct dialog_info {
+    UINT def_id = 0;
+    HWND saved_focus = nullptr;
+    LONG_PTR msg_result = 0;
+    LONG_PTR dlg_proc = 0;
+    LONG_PTR user = 0;
+};
+
+struct wnd {
+    HWND handle = nullptr;
+    std::shared_ptr<thread_state> thread;
+    DWORD tid = 0;
+    wnd_class *cls = nullptr;
+    WNDPROC proc = nullptr;
+    bool unicode = false;
+    DWORD style = 0;
+    DWORD ex_style = 0;
+    UINT_PTR id = 0;      // control id of a child
+    HMENU menu = nullptr; // menu bar of a top-level window
+    HINSTANCE instance = nullptr;
+    wstring16 text;
+    LONG_PTR user_data = 0;
+    std::vector<BYTE> extra;
+    HWND parent = nullptr; // tree parent: the desktop for top-level windows
+    HWND owner = nullptr;
+    std::vector<HWND> children; // Z order, top first
+    RECT window_rect = {};      // in the parent's client coordinates
+    RECT client_rect = {};      // in the parent's client coordinates
+    bool need_size = false;     // WM_SIZE/WM_MOVE still owed (first show)
+    bool created = false;       // WM_NCCREATE has been sent
+    bool destroying = false;
+    bool dead = false;
+    bool update_pending = false; // a WM_PAINT is owed
+    bool erase_pending = false;
+    bool ncpaint_pending = false;
+    bool in_paint = false;
+    HICON icons[2] = {};
+    dialog_info dialog;
+    bool is_dialog = false; // DefDlgProc has seen it
+};
+
+// Window of a handle, or null (no last error set).  Lock held.
+wnd *find_wnd(HWND handle);
+// Same, setting ERROR_INVALID_WINDOW_HANDLE when the handle is not a window.
+wnd *get_wnd(HWND handle);
+HWND desktop_handle();
+bool is_desktop(HWND handle);
+// A child in the window tree sense: WS_CHILD without WS_POPUP.
+inline bool is_child_style(DWORD style) { return (style & (WS_CHILD | WS_POPUP)) == WS_CHILD; }
+// Whether the window and all its ancestors are visible.  Lock held.
+bool visible_chain(wnd *w);
+// Top-level ancestor (child of the desktop) of a window.  Lock held.
+HWND root_of(HWND handle);
+// Removes a window from its parent's child list; inserts it after `after`
+// (HWND_TOP, HWND_BOTTOM or a sibling).  Lock held.
+void unlink_window(wnd *w);
+void link_window(wnd *w, HWND after);
+// Destroys every window of the calling thread (thread exit).
+void destroy_thread_windows(DWORD tid);
+
+// Window text as stored.
+wstring16 window_text(HWND handle);
+
+// ---- threads and messages ------------------------------------------------
+
+struct sent_message {
+    HWND hwnd;
+    UINT msg;
+    WPARAM wparam;
+    LPARAM lparam;
+    bool unicode;
+    LRESULT result = 0;
+    bool done = false;
+    std::shared_ptr<thread_state> sender;
+};
+
+struct hook_entry {
+    HHOOK handle;
+    int id;
+    HOOKPROC proc;
+    bool unicode;
+    bool dead = false;
+};
+
+struct thread_state {
+    DWORD tid = 0;
+    bool alive = true;
+    std::deque<MSG> posted;
+    std::deque<sent_message *> incoming;
+    bool quit = false;
+    int quit_code = 0;
+    HWND active = nullptr;
+    HWND focus = nullptr;
+    HWND capture = nullptr;
+    std::vector<std::shared_ptr<hook_entry>> hooks; // most recent first
+    // The sends being handled, innermost last: a message from another
+    // thread (null once answered by ReplyMessage), or null for a send of
+    // this thread.
+    struct receive_frame {
+        sent_message *from_other = nullptr;
+        bool cross_thread = false;
+    };
+    std::vector<receive_frame> receiving;
+    int send_depth = 0;                              // nesting, for the trace
+    int defproc_depth = 0;                           // inside DefWindowProc, for the trace
+    DWORD message_time = 0;
+    bool activating = false;
+};
+
+// The calling thread's state (made on first use).
+std::shared_ptr<thread_state> current_thread();
+std::shared_ptr<thread_state> thread_by_id(DWORD tid);
+
+// Sends a message by the real path: directly on the window's own thread,
+// through its queue from another.  `unicode` is the caller's character set.
+LRESULT send_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode);
+// Calls a procedure of either kind with the translation of text messages.
+LRESULT call_window_proc(WNDPROC proc, bool proc_unicode, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
+                         bool caller_unicode);
+// Handles the sends that other threads made to this one.
+void process_incoming_sends();
+// Calls the thread's hooks of one kind; the CBT hook result.
+LRESULT call_hooks(int id, int code, WPARAM wp, LPARAM lp, bool unicode);
+bool has_hooks(int id);
+// The trace switch, and a trace line with the current nesting.
+bool trace_enabled();
+void trace_line(const char *format, ...) __attribute__((format(printf, 1, 2)));
+const char *message_name(UINT msg);
+void post_to_thread(thread_state *t, const MSG &m);
+// A visible window of the thread that owes a WM_PAINT.  Lock held.
+HWND window_to_paint_impl(DWORD tid, HWND filter);
+
+// ---- positions, activation, focus ----------------------------------------
+
+BOOL set_window_pos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags);
+BOOL show_window(HWND hwnd, int cmd);
+// Makes `hwnd` (a top-level window, or null) the active window of its thread.
+bool activate_window(HWND hwnd, bool mouse);
+// Picks and activates another window after `hwnd` stops being active.
+void activate_other(HWND hwnd);
+HWND set_focus_window(HWND hwnd, bool with_hook);
+// Frame sizes of a window of these styles, and whether it has a menu bar.
+void frame_insets(DWORD style, DWORD ex_style, bool menu, RECT &insets);
+// Paints a window's frame and background synchronously (top-level show).
+void paint_now(HWND hwnd, bool frame, bool erase);
+// The creation's own show of a top-level window made with WS_VISIBLE.
+void show_new_window(HWND hwnd);
+void send_parent_notify(HWND hwnd, UINT event);
+void default_minmax(wnd *w, MINMAXINFO &mmi);
+
+// ---- menus ----------------------------------------------------------------
+
+bool menu_valid(HMENU menu);
+void destroy_menu_tree(HMENU menu);
+
+// ---- text -----------------------------------------------------------------
+
+wstring16 widen(const char *s, int length = -1);
+std::string narrow(const WCHAR *s, int length = -1);
+wstring16 wstr(const WCHAR *s);
+// Copies text into a caller's buffer of `size` characters with the
+// terminator; returns the characters copied.
+int copy_out_a(const wstring16 &text, char *buffer, int size);
+int copy_out_w(const wstring16 &text, WCHAR *buffer, int size);
+
+// ---- default procedures -----------------------------------------------------
+
+LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode);
+LRESULT def_dlg_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode);
+// Metrics of the fixed screen.
+int metric(int index);
+
+#endif
