@@ -1,5 +1,6 @@
 /* The front of the shell: the command line, its options and the runs
    they start. */
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -76,12 +77,37 @@ char *skip_program_name(char *command_line)
     return p;
 }
 
+const char *find_bad_tag_char(const char *tag)
+{
+    for (const char *p = tag; *p; p++) {
+        char c = *p;
+        if (!(c == '-' || c == '.' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return p;
+    }
+    return NULL;
+}
+
+/* The argument of an option that cannot do without one. */
+static char *required_argument(char option)
+{
+    char *argument = next_token(NULL);
+    if (!argument) {
+        report(REPORT_ERROR, "Option -%c needs an argument", option);
+        bad_option();
+    }
+    return argument;
+}
+
 void shell_main(char *command_line)
 {
-    /* The tag and archive URL of the report; the argument of the last -o. */
+    /* The tag and archive URL of the report; the argument of the last -o
+       and of the last -s. */
     const char *tag = NULL;
     const char *url = NULL;
     const char *output = NULL;
+    const char *submitted = NULL;
+    /* Whether a submission failed: the exit code then says so. */
+    int failed = 0;
 
     load_revisions();
 
@@ -104,18 +130,47 @@ void shell_main(char *command_line)
             output = next_token(NULL);
             free(run_all_tests(output, tag, url));
             break;
+        case 's':
+            submitted = required_argument('s');
+            if (tag || url)
+                report(REPORT_WARNING, "ignoring tag and url for submit");
+            if (submit_report(submitted) != 0)
+                failed = 1;
+            break;
+        case 't': {
+            tag = required_argument('t');
+            const char *bad = find_bad_tag_char(tag);
+            if (bad) {
+                report(REPORT_ERROR, "invalid char in tag: %c", *bad);
+                bad_option();
+            }
+            break;
+        }
+        case 'u':
+            url = next_token(NULL);
+            break;
         default:
             report(REPORT_ERROR, "invalid option: -%c", token[1]);
             bad_option();
         }
     }
-    if (output)
-        exit(0);
+    if (output || submitted)
+        exit(failed);
 
-    /* The default run, into a new temporary report file, which stays where
-       it is; its name was shown as the output file. */
+    /* The default run, into a new temporary report file.  A report that
+       was not sent, or whose submission failed, stays where it is; its
+       name was shown as the output file. */
     report(REPORT_STATUS, "Starting up");
-    free(run_all_tests(NULL, tag, url));
+    char *name = run_all_tests(NULL, tag, url);
+    if (report(REPORT_QUESTION, MB_YESNO, "Do you want to submit the test results?") == IDYES) {
+        if (submit_report(name) == 0) {
+            if (remove(name) != 0)
+                report(REPORT_WARNING, "Can't remove logfile: %d.", errno);
+        } else {
+            failed = 1;
+        }
+    }
+    free(name);
     report(REPORT_STATUS, "Finished");
-    exit(0);
+    exit(failed);
 }

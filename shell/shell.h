@@ -7,6 +7,7 @@
 #include <stddef.h>
 
 #include <windows.h>
+#include <winsock.h>
 
 /* The kinds of report; the arguments that follow the kind are given in
    brackets. */
@@ -93,9 +94,34 @@ int run_process(const char *command_line, const char *output_file, DWORD limit);
 void run_subtest(const struct test_program *program, const char *test);
 void remove_directory_tree(const char *directory);
 
+/* Submission of a report to port 80 of the submission host. */
+#define SUBMISSION_HOST_VARIABLE "VOLE_SUBMISSION_HOST"
+#define DEFAULT_SUBMISSION_HOST "127.0.0.1"
+/* Seconds that each send and receive of a submission may take; 30 when
+   unset or not a whole number from 1 to MAX_SUBMISSION_TIMEOUT. */
+#define SUBMISSION_TIMEOUT_VARIABLE "VOLE_SUBMISSION_TIMEOUT"
+#define MAX_SUBMISSION_TIMEOUT 86400
+
+const char *submission_host(void);
+unsigned submission_time_limit(void);
+/* 0 when the report was sent and the server's reply confirms it. */
+int submit_report(const char *path);
+SOCKET open_connection(const char *host);
+int close_connection(SOCKET s);
+int send_bytes(SOCKET s, const char *data, size_t length);
+int send_formatted(SOCKET s, const char *format, ...) __attribute__((format(printf, 2, 3)));
+/* The report's path as the form's quoted filename field carries it, and
+   as the server's reply names it: '"', CR and LF become %22, %0D and %0A.
+   A new text. */
+char *form_file_name(const char *path);
+/* A multipart boundary that "--" plus it never occurs in the data. */
+char *choose_boundary(const char *data, size_t size);
+
 /* The front: options and the start-up hand-over. */
 char *next_token(char *text);
 void print_usage(void);
+/* The first character of the tag outside [-.0-9A-Za-z], or none. */
+const char *find_bad_tag_char(const char *tag);
 __attribute__((noreturn)) void shell_main(char *command_line);
 char *skip_program_name(char *command_line);
 

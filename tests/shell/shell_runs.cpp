@@ -144,12 +144,14 @@ static const std::string usage = "Usage: voletest [OPTION]...\r\n"
                                  "  -t TAG   include TAG of characters [-.0-9a-zA-Z] in the report\r\n"
                                  "  -u URL   archive URL of this executable\r\n";
 
-static run::result run_shell(const char *shell, const std::vector<std::string> &args, const std::string &tmp)
+static run::result run_shell(const char *shell, const std::vector<std::string> &args, const std::string &tmp,
+                             const std::vector<std::string> &env = {})
 {
     std::vector<std::string> argv = {shell};
     argv.insert(argv.end(), args.begin(), args.end());
     run::options opts;
     opts.set_env = {"TMP=" + tmp};
+    opts.set_env.insert(opts.set_env.end(), env.begin(), env.end());
     opts.timeout_ms = 120000;
     return run::program(argv, opts);
 }
@@ -200,11 +202,22 @@ static void test_quiet_runs()
     CHECK_MSG(entries_of(tmp).empty(), "quiet: both temporary directories are removed");
 }
 
+// A host name that the resolver refuses without sending a query: its
+// first label is longer than 63 characters.
+static const std::string unresolvable = std::string(64, 'n') + ".invalid";
+
+static const std::string failed_submission = "Question of type 4: Do you want to submit the test results?\r\n"
+                                             "Returning default: 6\r\n"
+                                             "Opening HTTP connection to " + unresolvable + "\r\n"
+                                             "Error: Hostname lookup failed for " + unresolvable + "\r\n";
+
+// The default run asks, submits, and keeps the report when the
+// submission fails; the exit code tells the failure.
 static void test_default_run()
 {
     std::string tmp = new_dir("default");
-    run::result r = run_shell(FIXTURE_SHELL, {"-c"}, tmp + "/");
-    CHECK_MSG(r.exit_code == 0, "default run: exit code " + std::to_string(r.exit_code));
+    run::result r = run_shell(FIXTURE_SHELL, {"-c"}, tmp + "/", {"VOLE_SUBMISSION_HOST=" + unresolvable});
+    CHECK_MSG(r.exit_code == 1, "default run: exit code " + std::to_string(r.exit_code));
     std::vector<std::string> left = entries_of(tmp);
     CHECK_MSG(left.size() == 1 && left[0].compare(0, 3, "res") == 0, "default run: only the report stays");
     if (left.size() != 1)
@@ -214,7 +227,8 @@ static void test_default_run()
     std::string err = r.err;
     replace_all(err, reported_temp_dir(r.err), "<TMP>");
     replace_all(err, report, "<REPORT>");
-    CHECK_TEXT(err, std::string("Starting up\r\n") + expected_progress + "Finished\r\n", "default run: progress");
+    CHECK_TEXT(err, std::string("Starting up\r\n") + expected_progress + failed_submission + "Finished\r\n",
+               "default run: progress");
     unlink(report.c_str());
 }
 
@@ -223,8 +237,9 @@ static void test_default_run()
 static void test_output_without_file()
 {
     std::string tmp = new_dir("nofile");
-    run::result r = run_shell(FIXTURE_SHELL, {"-q", "-o"}, tmp + "/");
-    CHECK_MSG(r.exit_code == 0, "-o without a file: exit code " + std::to_string(r.exit_code));
+    run::result r = run_shell(FIXTURE_SHELL, {"-q", "-o"}, tmp + "/", {"VOLE_SUBMISSION_HOST=" + unresolvable});
+    // The default run's submission fails, and the exit code says so.
+    CHECK_MSG(r.exit_code == 1, "-o without a file: exit code " + std::to_string(r.exit_code));
     CHECK_TEXT(r.out + r.err, "", "-o without a file: nothing is printed");
     std::vector<std::string> left = entries_of(tmp);
     CHECK_MSG(left.size() == 2, "-o without a file: two reports stay");
@@ -235,35 +250,92 @@ static void test_output_without_file()
     }
 }
 
+// Runs the shell with exactly the given command line, as a parent of the
+// platform hands it down (blanks, tabs and quotes reach the shell as they
+// are).
+static run::result run_line(const char *shell, const std::string &line, const std::string &tmp,
+                            const std::vector<std::string> &env = {})
+{
+    char *real = realpath(shell, nullptr);
+    run::options opts;
+    opts.set_env = {"TMP=" + tmp, "VOLE_LAYER_COMMAND_LINE=" + line,
+                    "VOLE_LAYER_TARGET=" + std::to_string(getpid()) + ":" + (real ? real : shell)};
+    opts.set_env.insert(opts.set_env.end(), env.begin(), env.end());
+    opts.timeout_ms = 120000;
+    free(real);
+    return run::program({shell}, opts);
+}
+
+// The command line: each option acting in order, arguments taken
+// whatever they look like, the tag's characters, the report's header, and
+// the exit codes.
 static void test_options()
 {
     static const struct {
-        std::vector<std::string> args;
+        const char *line; // $F is a report file in the case's directory
         int exit_code;
-        const char *message;
+        const char *message; // standard error before the usage text, or NULL: no usage
+        const char *header;  // the report's Archive and Tag lines, or NULL: no report
     } cases[] = {
-        {{"-c", "-x"}, 2, "Error: invalid option: -x\r\n"},
-        {{"-c", "--"}, 2, "Error: invalid option: --\r\n"},
-        {{"-c", "-ab"}, 2, "Error: Not a single letter option: -ab\r\n"},
-        {{"-c", "foo"}, 2, "Error: Not a single letter option: foo\r\n"},
-        {{"-q", "-x"}, 2, ""},
+        {"voletest -c -x", 2, "Error: invalid option: -x\r\n", NULL},
+        {"voletest -c --", 2, "Error: invalid option: --\r\n", NULL},
+        {"voletest -c -ab", 2, "Error: Not a single letter option: -ab\r\n", NULL},
+        {"voletest -c foo", 2, "Error: Not a single letter option: foo\r\n", NULL},
+        {"voletest -q -x", 2, "", NULL},
         // Without -c or -q the first report starts the dialog, which this
         // shell cannot show: the console takes over.
-        {{"-x"}, 2, "Warning: DialogBox failed: 120\r\nError: invalid option: -x\r\n"},
-        {{"-h"}, 0, ""},
-        {{"-c", "-h", "-x"}, 0, ""},
+        {"voletest -x", 2, "Warning: DialogBox failed: 120\r\nError: invalid option: -x\r\n", NULL},
+        {"voletest -h", 0, "", NULL},
+        {"voletest -c -h -x", 0, "", NULL},
+        {"voletest -c -t bad_tag", 2, "Error: invalid char in tag: _\r\n", NULL},
+        {"voletest -c -t caf\xe9", 2, "Error: invalid char in tag: \xe9\r\n", NULL},
+        {"voletest -c -t a/b", 2, "Error: invalid char in tag: /\r\n", NULL},
+        {"voletest -c -t", 2, "Error: Option -t needs an argument\r\n", NULL},
+        {"voletest -c -s", 2, "Error: Option -s needs an argument\r\n", NULL},
+        // The argument is the next token, whatever it looks like: "-x" is
+        // a good tag, and "-c" too, so no console comes.
+        {"voletest -c -t -x -h", 0, "", NULL},
+        {"voletest -t -c -h", 0, "", NULL},
+        {"voletest -c -t -_", 2, "Error: invalid char in tag: _\r\n", NULL},
+        // Two blanks are one; a tab belongs to its token.
+        {"voletest  -c   -x ", 2, "Error: invalid option: -x\r\n", NULL},
+        {"voletest -c -t\tx", 2, "Error: Not a single letter option: -t\tx\r\n", NULL},
+        {"voletest -c \"-x\"", 2, "Error: Not a single letter option: \"-x\"\r\n", NULL},
+        {"voletest -q -t my-tag.1 -u x -o $F", 0, NULL, "Archive: x\r\nTag: my-tag.1\r\n"},
+        {"voletest -q -o $F -t my-tag", 0, NULL, "Archive: \r\nTag: \r\n"},
+        {"voletest -q -t first -u u1 -t AZaz09.- -u http://h/x?y=1 -o $F", 0, NULL,
+         "Archive: http://h/x?y=1\r\nTag: AZaz09.-\r\n"},
+        // -u takes "-o" for its URL; the file name is then no option.
+        {"voletest -q -u -o $F", 2, "", NULL},
     };
-    std::string tmp = new_dir("options");
+    std::string cases_dir = new_dir("options");
+    std::string tmp = new_dir("options/tmp");
+    int number = 0;
     for (const auto &c : cases) {
-        std::string name;
-        for (const std::string &a : c.args)
-            name += a + " ";
-        run::result r = run_shell(FIXTURE_SHELL, c.args, tmp + "/");
-        CHECK_MSG(r.exit_code == c.exit_code, "options " + name + ": exit code " + std::to_string(r.exit_code));
-        CHECK_TEXT(r.err, c.message + usage, "options " + name + ": standard error");
-        CHECK_TEXT(r.out, "", "options " + name + ": standard output");
+        std::string report = cases_dir + "/report" + std::to_string(++number) + ".txt";
+        std::string line = c.line;
+        size_t at = line.find("$F");
+        if (at != std::string::npos)
+            line.replace(at, 2, report);
+        run::result r = run_line(SMALL_SHELL, line, tmp + "/");
+        std::string name = "options \"" + check::visible(line) + "\"";
+        CHECK_MSG(r.exit_code == c.exit_code, name + ": exit code " + std::to_string(r.exit_code));
+        if (c.message)
+            CHECK_TEXT(r.err, c.message + usage, name + ": standard error");
+        else
+            CHECK_TEXT(r.err, "", name + ": standard error");
+        CHECK_TEXT(r.out, "", name + ": standard output");
+        std::string text = file_text(report, "(none)");
+        if (c.header)
+            CHECK_TEXT(mask_build(text.substr(0, text.find("Build info:"))),
+                       std::string("Version 3\r\nTests from build <BUILD>\r\n") + c.header,
+                       name + ": the report's header");
+        else
+            CHECK_TEXT(text, "(none)", name + ": no report");
     }
-    CHECK_MSG(entries_of(tmp).empty(), "options: no run happened");
+    std::vector<std::string> left = entries_of(tmp);
+    CHECK_MSG(left.empty(), "options: nothing is left in the temporary directory: " +
+                                (left.empty() ? std::string() : left[0]));
 
     // A temporary directory that cannot be made is fatal.
     std::string missing = scratch + "/missing/";

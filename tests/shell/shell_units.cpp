@@ -178,6 +178,104 @@ static void test_tokens()
     }
 }
 
+static void test_tag_chars()
+{
+    static const struct {
+        const char *tag;
+        int bad; // index of the first bad character, or -1
+    } cases[] = {
+        {"", -1},           {"my-tag.1", -1},   {"AZaz09-.", -1},  {"bad_tag", 3},  {"a b", 1},
+        {"@", 0},           {"[", 0},           {"`", 0},          {"{", 0},        {"/", 0},
+        {":", 0},           {"ok\xe9", 2},      {"\x80", 0},       {"\xff", 0},     {"tab\there", 3},
+    };
+    for (const auto &c : cases) {
+        const char *bad = find_bad_tag_char(c.tag);
+        int at = bad ? (int)(bad - c.tag) : -1;
+        CHECK_MSG(at == c.bad, "find_bad_tag_char(\"" + check::visible(c.tag) + "\") = " + std::to_string(at));
+    }
+}
+
+// The submission's pieces that need no network: the file name in the
+// form and in the reply, the boundary, and the time-limit setting.
+static void test_submission_pieces()
+{
+    static const struct {
+        const char *path, *field;
+    } names[] = {
+        {"report.txt", "report.txt"},
+        {"/tmp/a b/r%22.txt", "/tmp/a b/r%22.txt"},
+        {"we\"ird", "we%22ird"},
+        {"C:\\temp\\res1.tmp", "C:\\temp\\res1.tmp"},
+        {"\\\\server\\share\\r.txt", "\\\\server\\share\\r.txt"},
+        {"a\r\nContent-Type: text/html", "a%0D%0AContent-Type: text/html"},
+        {"\"\\\n", "%22\\%0A"},
+        {"", ""},
+    };
+    for (const auto &n : names) {
+        char *field = form_file_name(n.path);
+        CHECK_TEXT(field, n.field, "form_file_name of " + check::visible(n.path));
+        free(field);
+    }
+
+    std::string many;
+    for (int i = 0; i < 50; i++)
+        many += "--voletest-" + std::to_string(i) + "-boundary\r\n";
+    static const struct {
+        std::string data;
+        const char *boundary;
+    } boundaries[] = {
+        {"", "voletest-0-boundary"},
+        {"---\r\n-----\r\n", "voletest-0-boundary"},
+        {"--voletest-0-boundary", "voletest-1-boundary"},
+        {"x--voletest-0-boundary--voletest-1-boundary", "voletest-2-boundary"},
+        // Only the whole text takes a candidate.
+        {"--voletest-0-boundar", "voletest-0-boundary"},
+        {"--voletest-00-boundary--voletest--boundary-voletest-0-boundary", "voletest-0-boundary"},
+        {"--voletest-10-boundary", "voletest-0-boundary"},
+        {"--voletest-1-boundary", "voletest-0-boundary"},
+        {"--voletest-0-boundary--voletest-2-boundary", "voletest-1-boundary"},
+        {many, "voletest-50-boundary"},
+        {std::string("\0--voletest-0-boundary\0", 23), "voletest-1-boundary"},
+    };
+    for (const auto &b : boundaries) {
+        char *boundary = choose_boundary(b.data.data(), b.data.size());
+        CHECK_TEXT(boundary, b.boundary, "choose_boundary for " + check::visible(b.data.substr(0, 60)));
+        CHECK_MSG(b.data.find(std::string("--") + boundary) == std::string::npos, "the boundary is not in the data");
+        free(boundary);
+    }
+
+    static const struct {
+        const char *value; // NULL: unset
+        unsigned seconds;
+    } limits[] = {
+        {NULL, 30}, {"", 30}, {"1", 1}, {"2", 2}, {"120", 120}, {"86400", 86400}, {"86401", 30},
+        {"0", 30},  {"-5", 30}, {"5s", 30}, {" 5", 30}, {"99999999999999999999", 30},
+    };
+    for (const auto &l : limits) {
+        if (l.value)
+            setenv(SUBMISSION_TIMEOUT_VARIABLE, l.value, 1);
+        else
+            unsetenv(SUBMISSION_TIMEOUT_VARIABLE);
+        CHECK_MSG(submission_time_limit() == l.seconds,
+                  std::string("time limit for ") + (l.value ? l.value : "(unset)") + ": " +
+                      std::to_string(submission_time_limit()));
+    }
+    unsetenv(SUBMISSION_TIMEOUT_VARIABLE);
+
+    static const struct {
+        const char *value;
+        const char *host;
+    } hosts[] = {{NULL, "127.0.0.1"}, {"", "127.0.0.1"}, {"example.invalid", "example.invalid"}};
+    for (const auto &h : hosts) {
+        if (h.value)
+            setenv(SUBMISSION_HOST_VARIABLE, h.value, 1);
+        else
+            unsetenv(SUBMISSION_HOST_VARIABLE);
+        CHECK_TEXT(submission_host(), h.host, std::string("host for ") + (h.value ? h.value : "(unset)"));
+    }
+    unsetenv(SUBMISSION_HOST_VARIABLE);
+}
+
 static void test_catalogue()
 {
     CHECK_TEXT(std::string(test_source_file("user32", "msg")), "dlls/user/tests/msg.cpp", "user32 directory");
@@ -365,6 +463,8 @@ int main()
     test_question_default();
     test_console_back_end();
     test_tokens();
+    test_tag_chars();
+    test_submission_pieces();
     test_catalogue();
     test_parse_list();
     test_run_process();

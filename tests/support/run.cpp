@@ -36,6 +36,8 @@ result program(const std::vector<std::string> &argv, const options &opts)
         dup2(err_pipe[1], 2);
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
             close(fd);
+        // The parent ignores SIGPIPE; the program gets the default back.
+        signal(SIGPIPE, SIG_DFL);
         for (const std::string &name : opts.unset_env)
             unsetenv(name.c_str());
         for (const std::string &entry : opts.set_env) {
