@@ -428,6 +428,35 @@ void class_start_proc(const wnd_class *c, bool creator_unicode, WNDPROC &proc, b
     }
 }
 
+namespace {
+
+// GetClassInfo is GetClassInfoEx with the record's first members left out.
+template <typename Extended, typename Record, typename Name>
+BOOL class_info(HINSTANCE instance, Name name, Record *wc, BOOL(WINAPI *get)(HINSTANCE, Name, Extended *))
+{
+    if (!wc) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Extended ex = {};
+    ex.cbSize = sizeof(ex);
+    if (!get(instance, name, &ex))
+        return FALSE;
+    wc->style = ex.style;
+    wc->lpfnWndProc = ex.lpfnWndProc;
+    wc->cbClsExtra = ex.cbClsExtra;
+    wc->cbWndExtra = ex.cbWndExtra;
+    wc->hInstance = ex.hInstance;
+    wc->hIcon = ex.hIcon;
+    wc->hCursor = ex.hCursor;
+    wc->hbrBackground = ex.hbrBackground;
+    wc->lpszMenuName = ex.lpszMenuName;
+    wc->lpszClassName = ex.lpszClassName;
+    return TRUE;
+}
+
+} // namespace
+
 extern "C" {
 
 ATOM WINAPI RegisterClassExW(const WNDCLASSEXW *wc)
@@ -580,50 +609,12 @@ BOOL WINAPI GetClassInfoExA(HINSTANCE instance, LPCSTR name, LPWNDCLASSEXA wc)
 
 BOOL WINAPI GetClassInfoA(HINSTANCE instance, LPCSTR name, LPWNDCLASSA wc)
 {
-    if (!wc) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    WNDCLASSEXA ex = {};
-    ex.cbSize = sizeof(ex);
-    BOOL r = GetClassInfoExA(instance, name, &ex);
-    if (!r)
-        return FALSE;
-    wc->style = ex.style;
-    wc->lpfnWndProc = ex.lpfnWndProc;
-    wc->cbClsExtra = ex.cbClsExtra;
-    wc->cbWndExtra = ex.cbWndExtra;
-    wc->hInstance = ex.hInstance;
-    wc->hIcon = ex.hIcon;
-    wc->hCursor = ex.hCursor;
-    wc->hbrBackground = ex.hbrBackground;
-    wc->lpszMenuName = ex.lpszMenuName;
-    wc->lpszClassName = ex.lpszClassName;
-    return r;
+    return class_info<WNDCLASSEXA>(instance, name, wc, GetClassInfoExA);
 }
 
 BOOL WINAPI GetClassInfoW(HINSTANCE instance, LPCWSTR name, LPWNDCLASSW wc)
 {
-    if (!wc) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    WNDCLASSEXW ex = {};
-    ex.cbSize = sizeof(ex);
-    BOOL r = GetClassInfoExW(instance, name, &ex);
-    if (!r)
-        return FALSE;
-    wc->style = ex.style;
-    wc->lpfnWndProc = ex.lpfnWndProc;
-    wc->cbClsExtra = ex.cbClsExtra;
-    wc->cbWndExtra = ex.cbWndExtra;
-    wc->hInstance = ex.hInstance;
-    wc->hIcon = ex.hIcon;
-    wc->hCursor = ex.hCursor;
-    wc->hbrBackground = ex.hbrBackground;
-    wc->lpszMenuName = ex.lpszMenuName;
-    wc->lpszClassName = ex.lpszClassName;
-    return r;
+    return class_info<WNDCLASSEXW>(instance, name, wc, GetClassInfoExW);
 }
 
 int WINAPI GetClassNameW(HWND hwnd, LPWSTR buffer, int size)
