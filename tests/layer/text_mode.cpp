@@ -4,6 +4,10 @@
 // program runs itself in a child mode and the bytes it wrote are compared.
 #include <windows.h>
 
+#include <assert.h>
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
@@ -80,6 +84,15 @@ int child(const std::string &mode)
     if (mode == "exit") {
         printf("before exit\n");
         ExitProcess(7);
+    }
+    if (mode == "assert") {
+        struct rlimit none = {0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+        volatile int one = 1;
+        printf("%d\n", __LINE__ + 2); // the line of the assertion
+        fflush(stdout);
+        assert(one == 2);
+        return 0;
     }
     return 99;
 }
@@ -172,6 +185,17 @@ void test_descriptors()
     rmdir(dir);
 }
 
+// A failed assertion writes the platform's line, with the expression and
+// the source file's name, to standard error and ends as abort does.
+void test_assertion()
+{
+    run::result r = run::program({self, "child", "assert"});
+    std::string line = r.out.substr(0, r.out.find('\r'));
+    CHECK_MSG(!line.empty() && r.out == line + "\r\n", "assert: the child's line number");
+    CHECK_TEXT(r.err, "Assertion failed: one == 2, file text_mode.cpp, line " + line + "\r\n", "assert: the message");
+    CHECK_MSG(r.signal == SIGABRT, "assert: ends as abort does, signal " + std::to_string(r.signal));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -180,5 +204,6 @@ int main(int argc, char **argv)
         return child(argv[2]);
     test_streams();
     test_descriptors();
+    test_assertion();
     return check::summary("layer text mode");
 }
