@@ -10,11 +10,19 @@ if [ ! -x "$program" ]; then
     echo "vartype.sh: no program at $program" >&2
     exit 2
 fi
+# the runs happen in a scratch directory: name the program absolutely
+program=$(realpath "$program")
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-# one run first, for its summary line and to warm the caches
-(cd "$dir" && "$program" vartype > "$dir/out.txt") || true
+# one run first, for its summary line and to warm the caches; failed
+# checks still give a timing, a program that cannot run gives none
+status=0
+(cd "$dir" && "$program" vartype > "$dir/out.txt") || status=$?
 tail -n 1 "$dir/out.txt"
+if [ "$status" -ge 126 ]; then
+    echo "vartype.sh: $program did not run (exit status $status)" >&2
+    exit 2
+fi
 total=0
 i=0
 while [ "$i" -lt "$runs" ]; do
