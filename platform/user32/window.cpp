@@ -505,7 +505,7 @@ BOOL rect_of(HWND hwnd, RECT *rect, bool client)
     return TRUE;
 }
 
-struct find_spec {
+struct find_query {
     bool any_class = true;
     wstring16 cls;
     ATOM atom = 0;
@@ -513,7 +513,7 @@ struct find_spec {
     wstring16 title;
 };
 
-HWND find_window(HWND parent, HWND after, const find_spec &spec)
+HWND find_window(HWND parent, HWND after, const find_query &query)
 {
     std::vector<HWND> list;
     {
@@ -534,11 +534,11 @@ HWND find_window(HWND parent, HWND after, const find_spec &spec)
         wnd *w = find_wnd(h);
         if (!w || !w->cls)
             continue;
-        if (!spec.any_class) {
-            if (spec.atom ? w->cls->atom != spec.atom : lstrcmpiW(w->cls->name.c_str(), spec.cls.c_str()) != 0)
+        if (!query.any_class) {
+            if (query.atom ? w->cls->atom != query.atom : lstrcmpiW(w->cls->name.c_str(), query.cls.c_str()) != 0)
                 continue;
         }
-        if (!spec.any_title && w->text != spec.title)
+        if (!query.any_title && w->text != query.title)
             continue;
         return h;
     }
@@ -1239,36 +1239,36 @@ BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param)
 
 HWND WINAPI FindWindowExW(HWND parent, HWND after, LPCWSTR class_name, LPCWSTR window_name)
 {
-    find_spec spec;
+    find_query query;
     if (class_name) {
-        spec.any_class = false;
+        query.any_class = false;
         if (IS_INTRESOURCE(class_name))
-            spec.atom = LOWORD(reinterpret_cast<ULONG_PTR>(class_name));
+            query.atom = LOWORD(reinterpret_cast<ULONG_PTR>(class_name));
         else
-            spec.cls = wstr(class_name);
+            query.cls = wstr(class_name);
     }
     if (window_name) {
-        spec.any_title = false;
-        spec.title = wstr(window_name);
+        query.any_title = false;
+        query.title = wstr(window_name);
     }
-    return find_window(parent, after, spec);
+    return find_window(parent, after, query);
 }
 
 HWND WINAPI FindWindowExA(HWND parent, HWND after, LPCSTR class_name, LPCSTR window_name)
 {
-    find_spec spec;
+    find_query query;
     if (class_name) {
-        spec.any_class = false;
+        query.any_class = false;
         if (IS_INTRESOURCE(class_name))
-            spec.atom = LOWORD(reinterpret_cast<ULONG_PTR>(class_name));
+            query.atom = LOWORD(reinterpret_cast<ULONG_PTR>(class_name));
         else
-            spec.cls = widen(class_name);
+            query.cls = widen(class_name);
     }
     if (window_name) {
-        spec.any_title = false;
-        spec.title = widen(window_name);
+        query.any_title = false;
+        query.title = widen(window_name);
     }
-    return find_window(parent, after, spec);
+    return find_window(parent, after, query);
 }
 
 HWND WINAPI FindWindowA(LPCSTR class_name, LPCSTR window_name)
