@@ -195,18 +195,29 @@ static char *read_report(const char *path, size_t *size)
         report(REPORT_WARNING, "Can't open file '%s': %d", path, errno);
         return NULL;
     }
-    fseek(file, 0, SEEK_END);
-    long length = ftell(file);
+    /* A file whose size cannot be taken (a pipe) or that cannot be read
+       is not sent: an empty or cut report would pass for the whole. */
+    long length = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
+    if (length < 0 || fseek(file, 0, SEEK_SET) != 0) {
+        report(REPORT_WARNING, "Can't read file '%s': %d", path, errno);
+        fclose(file);
+        return NULL;
+    }
     if (length > REPORT_LIMIT) {
         report(REPORT_WARNING, "File too big (%d > 1 MB), copy and submit manually", (int)length);
         fclose(file);
         return NULL;
     }
-    fseek(file, 0, SEEK_SET);
     char *data = (char *)checked_malloc(length > 0 ? (size_t)length : 1);
     /* The bytes read are the bytes sent, also when the file changed
        since its size was taken. */
     *size = length > 0 ? fread(data, 1, (size_t)length, file) : 0;
+    if (ferror(file)) {
+        report(REPORT_WARNING, "Can't read file '%s': %d", path, errno);
+        fclose(file);
+        free(data);
+        return NULL;
+    }
     fclose(file);
     return data;
 }

@@ -163,7 +163,7 @@ static std::string expected_request(const std::string &host, const std::string &
 // hands it down: the shell sees quotes, backslashes and line feeds in an
 // argument as they are.
 static run::result run_shell(const char *shell, const std::vector<std::string> &args, const std::string &dir,
-                             const std::vector<std::string> &env = {})
+                             const std::vector<std::string> &env = {}, const std::string &input = "")
 {
     std::vector<std::string> argv = {shell};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -179,6 +179,7 @@ static run::result run_shell(const char *shell, const std::vector<std::string> &
     opts.set_env.insert(opts.set_env.end(), env.begin(), env.end());
     opts.unset_env = {"VOLE_SUBMISSION_TIMEOUT"};
     opts.directory = dir;
+    opts.input = input;
     opts.timeout_ms = 120000;
     return run::program(argv, opts);
 }
@@ -379,6 +380,21 @@ static void test_submit_options()
         CHECK_TEXT(first, "Opening HTTP connection to 127.0.0.1\r\n",
                    std::string("the default host, setting ") + (setting ? "empty" : "unset"));
         CHECK_MSG(r.exit_code == 1, "the default host: exit code " + std::to_string(r.exit_code));
+    }
+
+    // A report whose size cannot be taken, a pipe: nothing is sent, and
+    // the shell does not count an empty upload as the report's.
+    std::string pipe_dir = new_dir("pipe");
+    if (start_server(server, address, 80, "ok", pipe_dir)) {
+        run::result r = run_shell(VOLETEST, {"-c", "-s", "/dev/stdin"}, pipe_dir, {}, "a report\r\n");
+        CHECK_MSG(finish_server(server) == 0, "a pipe: the server ends");
+        CHECK_MSG(r.exit_code == 1, "a pipe: exit code " + std::to_string(r.exit_code));
+        CHECK_TEXT(r.err,
+                   "Opening HTTP connection to " + address + "\r\nWarning: Can't read file '/dev/stdin': 29\r\n",
+                   "a pipe: the console");
+        CHECK_TEXT(file_text(pipe_dir + "/log.txt", "(none)"), "no request\n", "a pipe: the server got no request");
+    } else {
+        CHECK_MSG(false, "a pipe: the server starts");
     }
 
     // A name that does not resolve: nothing is sent.

@@ -19,6 +19,9 @@
 
 static std::string scratch;
 
+// The host library beside ws2_32 in this process (host_socket_calls.cpp).
+extern "C" const char *host_socket_calls(void);
+
 // A host name that the resolver refuses without asking anyone: its
 // first label is longer than 63 characters.
 static const std::string unresolvable = std::string(64, 'n') + ".invalid";
@@ -362,6 +365,15 @@ static void test_connections()
     }
 }
 
+// The Winsock exports bear the C library's names: another library of the
+// process that calls those names gets the C library's functions, whether
+// Windows Sockets are started or not.
+static void test_host_calls(const char *when)
+{
+    const char *failed = host_socket_calls();
+    CHECK_MSG(failed == NULL, std::string("the host's own call, ") + when + ": " + (failed ? failed : ""));
+}
+
 int main()
 {
     signal(SIGPIPE, SIG_DFL);
@@ -373,6 +385,7 @@ int main()
     scratch = path;
 
     test_not_started();
+    test_host_calls("before WSAStartup");
     test_addresses();
     test_startup();
     WSADATA data;
@@ -383,6 +396,7 @@ int main()
     test_lookup();
     test_socket_errors();
     test_connections();
+    test_host_calls("while Windows Sockets are started");
     CHECK(WSACleanup() == 0);
 
     int code = check::summary("winsock");
