@@ -249,6 +249,17 @@ wnd_class *class_of_window(HWND hwnd)
     return w ? w->cls : nullptr;
 }
 
+// Whether `size` bytes at `index` lie inside the class's extra bytes; sets
+// ERROR_INVALID_INDEX when they do not.
+bool class_extra_fits(const wnd_class *c, int index, size_t size)
+{
+    if (index < 0 || static_cast<size_t>(index) + size > c->extra.size()) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return false;
+    }
+    return true;
+}
+
 DWORD get_class_long(HWND hwnd, int index, bool unicode)
 {
     wm_lock lock(wm_mutex);
@@ -256,10 +267,8 @@ DWORD get_class_long(HWND hwnd, int index, bool unicode)
     if (!c)
         return 0;
     if (index >= 0) {
-        if (index + 4 > c->cls_extra) {
-            SetLastError(ERROR_INVALID_INDEX);
+        if (!class_extra_fits(c, index, 4))
             return 0;
-        }
         DWORD v;
         memcpy(&v, c->extra.data() + index, 4);
         return v;
@@ -292,10 +301,8 @@ DWORD set_class_long(HWND hwnd, int index, LONG value, bool unicode)
         return 0;
     DWORD old;
     if (index >= 0) {
-        if (index + 4 > c->cls_extra) {
-            SetLastError(ERROR_INVALID_INDEX);
+        if (!class_extra_fits(c, index, 4))
             return 0;
-        }
         memcpy(&old, c->extra.data() + index, 4);
         memcpy(c->extra.data() + index, &value, 4);
         return old;
@@ -656,10 +663,8 @@ WORD WINAPI GetClassWord(HWND hwnd, int index)
     wnd_class *c = class_of_window(hwnd);
     if (!c)
         return 0;
-    if (index < 0 || index + 2 > c->cls_extra) {
-        SetLastError(ERROR_INVALID_INDEX);
+    if (!class_extra_fits(c, index, 2))
         return 0;
-    }
     WORD v;
     memcpy(&v, c->extra.data() + index, 2);
     return v;

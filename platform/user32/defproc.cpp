@@ -2,6 +2,7 @@
 // message they cause goes through the real sending path.
 #include "wm.h"
 
+#include <climits>
 #include <cstring>
 
 
@@ -421,9 +422,11 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
         if (!wp || !lp)
             return 0;
         wstring16 text = window_text(hwnd);
+        // wParam counts characters; no title comes near a count past INT_MAX.
+        int size = wp > INT_MAX ? INT_MAX : static_cast<int>(wp);
         if (unicode)
-            return copy_out_w(text, reinterpret_cast<LPWSTR>(lp), static_cast<int>(wp));
-        return copy_out_a(text, reinterpret_cast<LPSTR>(lp), static_cast<int>(wp));
+            return copy_out_w(text, reinterpret_cast<LPWSTR>(lp), size);
+        return copy_out_a(text, reinterpret_cast<LPSTR>(lp), size);
     }
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(window_text(hwnd).size());
@@ -448,13 +451,10 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
         return MA_ACTIVATE;
     case WM_SETCURSOR:
         return FALSE;
-    case WM_CANCELMODE: {
-        std::shared_ptr<thread_state> self = current_thread();
+    case WM_CANCELMODE:
         if (GetCapture() == hwnd)
             ReleaseCapture();
-        (void)self;
         return 0;
-    }
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,7 +91,7 @@ std::vector<std::shared_ptr<hook_entry>> &global_hooks()
 ULONG_PTR next_hook = 0x10;
 
 // Ends the thread's part in the window manager: its windows go, and
-// senders waiting on it are released.
+// senders waiting on it, queued or being handled, are released.
 struct thread_holder {
     std::shared_ptr<thread_state> state;
     ~thread_holder()
@@ -103,6 +104,15 @@ struct thread_holder {
         for (sent_message *sm : state->incoming)
             sm->done = true;
         state->incoming.clear();
+        // A thread that ends inside a procedure leaves the sends it was
+        // handling unanswered: their senders get 0.
+        for (thread_state::receive_frame &f : state->receiving)
+            if (f.from_other) {
+                f.from_other->result = 0;
+                f.from_other->done = true;
+                f.from_other = nullptr;
+            }
+        state->receiving.clear();
         threads().erase(state->tid);
         wm_notify();
     }
@@ -201,6 +211,20 @@ template <typename A, typename B> void copy_back_cs(A *to, const B *from)
     to->hwndParent = from->hwndParent;
 }
 
+// The receiver's buffer of a translated WM_GETTEXT: `count` characters
+// and a spare terminator, zeroed.  A count larger than memory can hold
+// leaves it null, and the message then copies nothing.
+template <typename T> struct text_buffer {
+    T *data;
+    explicit text_buffer(WPARAM count)
+        : data(count < SIZE_MAX / sizeof(T) ? static_cast<T *>(calloc(count + 1, sizeof(T))) : nullptr)
+    {
+    }
+    ~text_buffer() { free(data); }
+    text_buffer(const text_buffer &) = delete;
+    text_buffer &operator=(const text_buffer &) = delete;
+};
+
 bool is_text_message(UINT msg)
 {
     switch (msg) {
@@ -231,13 +255,17 @@ LRESULT translate_call(WNDPROC proc, bool proc_unicode, HWND hwnd, UINT msg, WPA
         case WM_GETTEXT: {
             if (!lp || !wp)
                 return proc(hwnd, msg, wp, lp);
-            std::vector<WCHAR> buf(wp + 1, 0);
-            LRESULT n = proc(hwnd, msg, wp, reinterpret_cast<LPARAM>(buf.data()));
+            text_buffer<WCHAR> buf(wp);
+            if (!buf.data) {
+                *reinterpret_cast<char *>(lp) = 0;
+                return 0;
+            }
+            LRESULT n = proc(hwnd, msg, wp, reinterpret_cast<LPARAM>(buf.data));
             if (n < 0)
                 n = 0;
             if (static_cast<WPARAM>(n) >= wp)
                 n = wp - 1;
-            std::string a = narrow(buf.data(), static_cast<int>(n));
+            std::string a = narrow(buf.data, static_cast<int>(n));
             memcpy(reinterpret_cast<char *>(lp), a.c_str(), a.size() + 1);
             return static_cast<LRESULT>(a.size());
         }
@@ -276,13 +304,17 @@ LRESULT translate_call(WNDPROC proc, bool proc_unicode, HWND hwnd, UINT msg, WPA
     case WM_GETTEXT: {
         if (!lp || !wp)
             return proc(hwnd, msg, wp, lp);
-        std::vector<char> buf(wp + 1, 0);
-        LRESULT n = proc(hwnd, msg, wp, reinterpret_cast<LPARAM>(buf.data()));
+        text_buffer<char> buf(wp);
+        if (!buf.data) {
+            *reinterpret_cast<WCHAR *>(lp) = 0;
+            return 0;
+        }
+        LRESULT n = proc(hwnd, msg, wp, reinterpret_cast<LPARAM>(buf.data));
         if (n < 0)
             n = 0;
         if (static_cast<WPARAM>(n) >= wp)
             n = wp - 1;
-        wstring16 w = widen(buf.data(), static_cast<int>(n));
+        wstring16 w = widen(buf.data, static_cast<int>(n));
         memcpy(reinterpret_cast<WCHAR *>(lp), w.c_str(), (w.size() + 1) * sizeof(WCHAR));
         return static_cast<LRESULT>(w.size());
     }
@@ -322,9 +354,6 @@ bool queue_has(thread_state *t, UINT mask)
         return true;
     return false;
 }
-
-// A window of this thread that owes a WM_PAINT, parents before children.
-HWND window_to_paint(DWORD tid, HWND filter);
 
 } // namespace
 
@@ -519,18 +548,29 @@ void post_to_thread(thread_state *t, const MSG &m)
 
 namespace {
 
+// The top-level windows as they stand, for a broadcast.
+std::vector<HWND> top_level_windows()
+{
+    wm_lock lock(wm_mutex);
+    wnd *d = find_wnd(desktop_handle());
+    return d ? d->children : std::vector<HWND>();
+}
+
+LRESULT send_or_broadcast(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
+{
+    if (hwnd != HWND_BROADCAST)
+        return send_message(hwnd, msg, wp, lp, unicode);
+    for (HWND h : top_level_windows())
+        if (IsWindow(h))
+            send_message(h, msg, wp, lp, unicode);
+    return 1;
+}
+
 BOOL post_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     MSG m = {hwnd, msg, wp, lp, GetTickCount(), {0, 0}};
     if (hwnd == HWND_BROADCAST) {
-        std::vector<HWND> tops;
-        {
-            wm_lock lock(wm_mutex);
-            wnd *d = find_wnd(desktop_handle());
-            if (d)
-                tops = d->children;
-        }
-        for (HWND h : tops) {
+        for (HWND h : top_level_windows()) {
             wm_lock lock(wm_mutex);
             wnd *w = find_wnd(h);
             if (w && w->thread && w->thread->alive) {
@@ -557,8 +597,6 @@ BOOL post_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     post_to_thread(w->thread.get(), m);
     return TRUE;
 }
-
-HWND window_to_paint(DWORD tid, HWND filter);
 
 // One look at the queue: sent messages are handled, a posted message,
 // WM_QUIT or WM_PAINT is returned.
@@ -672,12 +710,6 @@ LRESULT call_one_hook(hook_call &call, int code, WPARAM wp, LPARAM lp)
 
 } // namespace
 
-HWND window_to_paint_impl(DWORD tid, HWND filter);
-
-namespace {
-HWND window_to_paint(DWORD tid, HWND filter) { return window_to_paint_impl(tid, filter); }
-} // namespace
-
 bool has_hooks(int id) { return !hook_chain(id).empty(); }
 
 LRESULT call_hooks(int id, int code, WPARAM wp, LPARAM lp, bool unicode)
@@ -693,38 +725,12 @@ extern "C" {
 
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    if (hwnd == HWND_BROADCAST) {
-        std::vector<HWND> tops;
-        {
-            wm_lock lock(wm_mutex);
-            wnd *d = find_wnd(desktop_handle());
-            if (d)
-                tops = d->children;
-        }
-        for (HWND h : tops)
-            if (IsWindow(h))
-                send_message(h, msg, wp, lp, false);
-        return 1;
-    }
-    return send_message(hwnd, msg, wp, lp, false);
+    return send_or_broadcast(hwnd, msg, wp, lp, false);
 }
 
 LRESULT WINAPI SendMessageW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    if (hwnd == HWND_BROADCAST) {
-        std::vector<HWND> tops;
-        {
-            wm_lock lock(wm_mutex);
-            wnd *d = find_wnd(desktop_handle());
-            if (d)
-                tops = d->children;
-        }
-        for (HWND h : tops)
-            if (IsWindow(h))
-                send_message(h, msg, wp, lp, true);
-        return 1;
-    }
-    return send_message(hwnd, msg, wp, lp, true);
+    return send_or_broadcast(hwnd, msg, wp, lp, true);
 }
 
 LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT, UINT, PDWORD_PTR result)

@@ -4,11 +4,6 @@
 
 #include <cstring>
 
-void class_start_proc(const wnd_class *c, bool creator_unicode, WNDPROC &proc, bool &unicode);
-void show_new_window(HWND hwnd);
-void send_parent_notify(HWND hwnd, UINT event);
-void default_minmax(wnd *w, MINMAXINFO &mmi);
-
 namespace {
 
 // A window handle is (generation << 16) | (slot + first_slot); a slot is
@@ -674,7 +669,7 @@ wstring16 window_text(HWND handle)
     return w ? w->text : wstring16();
 }
 
-HWND window_to_paint_impl(DWORD tid, HWND filter)
+HWND window_to_paint(DWORD tid, HWND filter)
 {
     for (slot &s : table()) {
         wnd *w = s.w;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -93,14 +94,37 @@ std::map<HDC, HWND> &dc_windows()
     return *m;
 }
 
+struct defer_entry {
+    HWND hwnd, after;
+    int x, y, cx, cy;
+    UINT flags;
+};
+
+// The moves collected for each HDWP that has not been ended yet.
+std::set<std::vector<defer_entry> *> &defer_lists()
+{
+    static auto *s = new std::set<std::vector<defer_entry> *>;
+    return *s;
+}
+
+// The list of an HDWP, or null with ERROR_INVALID_DWP_HANDLE.  Lock held.
+std::vector<defer_entry> *defer_list(HDWP info)
+{
+    auto it = defer_lists().find(static_cast<std::vector<defer_entry> *>(info));
+    if (it == defer_lists().end()) {
+        SetLastError(ERROR_INVALID_DWP_HANDLE);
+        return nullptr;
+    }
+    return *it;
+}
+
 } // namespace
 
 void default_minmax(wnd *w, MINMAXINFO &mmi)
 {
     RECT in;
     frame_insets(w->style, w->ex_style, false, in);
-    int fx = in.left, fy = in.right;
-    (void)fy;
+    int fx = in.left;
     mmi.ptReserved = {w->window_rect.right - w->window_rect.left, w->window_rect.bottom - w->window_rect.top};
     mmi.ptMaxSize = {metric(SM_CXSCREEN) + 2 * fx, metric(SM_CYSCREEN) + 2 * fx};
     mmi.ptMaxPosition = {-fx, -fx};
@@ -651,38 +675,40 @@ BOOL WINAPI BringWindowToTop(HWND hwnd)
     return set_window_pos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
-struct defer_entry {
-    HWND hwnd, after;
-    int x, y, cx, cy;
-    UINT flags;
-};
-
 HDWP WINAPI BeginDeferWindowPos(int count)
 {
     if (count < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return new std::vector<defer_entry>();
+    auto *list = new std::vector<defer_entry>();
+    wm_lock lock(wm_mutex);
+    defer_lists().insert(list);
+    return list;
 }
 
 HDWP WINAPI DeferWindowPos(HDWP info, HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags)
 {
-    if (!info)
+    wm_lock lock(wm_mutex);
+    std::vector<defer_entry> *list = defer_list(info);
+    if (!list)
         return nullptr;
-    if (!IsWindow(hwnd)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (!get_wnd(hwnd))
         return nullptr;
-    }
-    static_cast<std::vector<defer_entry> *>(info)->push_back({hwnd, after, x, y, cx, cy, flags});
+    list->push_back({hwnd, after, x, y, cx, cy, flags});
     return info;
 }
 
 BOOL WINAPI EndDeferWindowPos(HDWP info)
 {
-    if (!info)
-        return FALSE;
-    auto *list = static_cast<std::vector<defer_entry> *>(info);
+    std::vector<defer_entry> *list;
+    {
+        wm_lock lock(wm_mutex);
+        list = defer_list(info);
+        if (!list)
+            return FALSE;
+        defer_lists().erase(list);
+    }
     BOOL ok = TRUE;
     for (const defer_entry &e : *list)
         if (!set_window_pos(e.hwnd, e.after, e.x, e.y, e.cx, e.cy, e.flags))

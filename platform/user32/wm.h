@@ -211,8 +211,9 @@ bool trace_enabled();
 void trace_line(const char *format, ...) __attribute__((format(printf, 1, 2)));
 const char *message_name(UINT msg);
 void post_to_thread(thread_state *t, const MSG &m);
-// A visible window of the thread that owes a WM_PAINT.  Lock held.
-HWND window_to_paint_impl(DWORD tid, HWND filter);
+// A visible window of the thread that owes a WM_PAINT: `filter` or one of
+// its descendants when `filter` is given.  Lock held.
+HWND window_to_paint(DWORD tid, HWND filter);
 
 // ---- positions, activation, focus ----------------------------------------
 

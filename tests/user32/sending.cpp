@@ -19,6 +19,7 @@ constexpr UINT msg_posted = WM_APP + 2;    // posted; only counted
 constexpr UINT msg_quit = WM_APP + 3;      // posted; the receiver quits its loop
 constexpr UINT msg_call_back = WM_APP + 4; // sends msg_compute to the window in lParam
 constexpr UINT msg_nested = WM_APP + 5;    // sends itself lParam more times; the depth plus wParam
+constexpr UINT msg_exit = WM_APP + 6;      // ends the receiving thread inside the procedure
 constexpr DWORD limit_ms = 20000;          // generous bound for anything to finish
 
 const char target_class[] = "SendingTarget";
@@ -46,6 +47,8 @@ LRESULT CALLBACK target_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         if (lParam > 0)
             return SendMessageA(hwnd, msg_nested, wParam, lParam - 1) + 1;
         return (LRESULT)wParam;
+    case msg_exit:
+        ExitThread(7);
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
@@ -314,6 +317,40 @@ void test_send_with_call_back()
     stop_receiver(r, "call-back receiver");
 }
 
+// The receiver's thread ends while it handles the send: the sender is let
+// go with 0, and the receiver's window goes with its thread.
+struct exit_send {
+    receiver *r;
+    LRESULT result;
+};
+
+DWORD WINAPI send_to_exiting(void *arg)
+{
+    exit_send *s = (exit_send *)arg;
+    s->result = SendMessageA(s->r->hwnd, msg_exit, 0, 0);
+    return 0;
+}
+
+void test_receiver_ends_in_send()
+{
+    receiver r;
+    if (!start_receiver(r, false))
+        return;
+    exit_send s = {&r, 1};
+    run_bounded(send_to_exiting, &s, "send to a receiver that ends inside it");
+    CHECK_MSG(s.result == 0, "send to a receiver that ends inside it: result 0, got " + std::to_string(s.result));
+    CHECK_MSG(WaitForSingleObject(r.thread, limit_ms) == WAIT_OBJECT_0, "the ended receiver's thread is gone");
+    DWORD code = 0;
+    GetExitCodeThread(r.thread, &code);
+    CHECK_MSG(code == 7, "the receiver ended through its procedure");
+    CHECK_MSG(!IsWindow(r.hwnd), "the ended receiver's window went with its thread");
+    SetLastError(0);
+    CHECK_MSG(SendMessageA(r.hwnd, msg_compute, 1, 0) == 0 && GetLastError() == ERROR_INVALID_WINDOW_HANDLE,
+              "a later send to the gone window fails at once");
+    CloseHandle(r.thread);
+    CloseHandle(r.ready);
+}
+
 } // namespace
 
 int main()
@@ -330,6 +367,7 @@ int main()
     test_send_to_busy_receiver();
     test_send_with_call_back();
     test_foreign_destroy();
+    test_receiver_ends_in_send();
     test_send_to_filtering_receiver();
     return check::summary("user32_sending");
 }

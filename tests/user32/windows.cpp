@@ -1,7 +1,8 @@
 // Windows as objects: the order of destruction in a tree of three levels,
 // windows destroyed from inside their own message handlers, made-up
-// window and menu handles, the translation of window text between the
-// narrow (code page 1252) and wide forms, and class registration errors.
+// window, menu and deferred-position handles, the translation of window
+// text between the narrow (code page 1252) and wide forms, class
+// registration errors, and the bounds of class and window extra bytes.
 #include <windows.h>
 
 #include <stdio.h>
@@ -345,6 +346,38 @@ void test_made_up_handles()
         }
     }
     CHECK_MSG(GetMenu(live) == NULL, "a refused menu is not attached");
+
+    // Deferred positions: a handle that was never made, or that has been
+    // ended, is refused and stays untouched.
+    HDWP used = BeginDeferWindowPos(1);
+    CHECK(used != NULL);
+    used = DeferWindowPos(used, live, NULL, 3, 4, 20, 30, SWP_NOZORDER | SWP_NOACTIVATE);
+    CHECK_MSG(used != NULL, "DeferWindowPos of a live window");
+    CHECK_MSG(EndDeferWindowPos(used), "EndDeferWindowPos of a live handle");
+    RECT moved = {};
+    GetWindowRect(live, &moved);
+    CHECK_MSG(moved.left == 3 && moved.top == 4, "EndDeferWindowPos moved the window");
+    const struct {
+        const char *what;
+        HDWP info;
+    } bad_dwps[] = {
+        {"made-up HDWP", (HDWP)(ULONG_PTR)0x12345678},
+        {"ended HDWP", used},
+    };
+    for (const auto &bad : bad_dwps) {
+        std::string what = bad.what;
+        SetLastError(0);
+        CHECK_MSG(DeferWindowPos(bad.info, live, NULL, 5, 6, 20, 30, SWP_NOZORDER) == NULL,
+                  what + ": DeferWindowPos fails");
+        CHECK_MSG(GetLastError() == ERROR_INVALID_DWP_HANDLE,
+                  what + ": DeferWindowPos sets ERROR_INVALID_DWP_HANDLE, got " + std::to_string(GetLastError()));
+        SetLastError(0);
+        CHECK_MSG(!EndDeferWindowPos(bad.info), what + ": EndDeferWindowPos fails");
+        CHECK_MSG(GetLastError() == ERROR_INVALID_DWP_HANDLE,
+                  what + ": EndDeferWindowPos sets ERROR_INVALID_DWP_HANDLE, got " + std::to_string(GetLastError()));
+    }
+    GetWindowRect(live, &moved);
+    CHECK_MSG(moved.left == 3 && moved.top == 4, "a refused HDWP moves nothing");
     if (live)
         DestroyWindow(live);
 }
@@ -473,6 +506,43 @@ void test_text_translation()
     CHECK_MSG(GetWindowTextW(wide, small_w, 3) == 2 && small_w[0] == 0x20ac && small_w[1] == 0x20ac && small_w[2] == 0,
               "GetWindowTextW truncates to the buffer");
 
+    // A size far beyond the buffer, across the character sets: the
+    // translation cannot hold that many characters, and must come back with
+    // an ended text no longer than the title instead of failing outright.
+    SetWindowTextW(wide, u"abc");
+    SetWindowTextA(narrow, "abc");
+    static const int huge_sizes[] = {0x40000000, 0x7ffffffe, 0x7fffffff};
+    for (int size : huge_sizes) {
+        std::string what = " of size " + std::to_string(size);
+        char big[16];
+        memset(big, 'z', sizeof(big));
+        int n = GetWindowTextA(wide, big, size);
+        CHECK_MSG(n >= 0 && n <= 3 && big[n] == 0 && !memcmp(big, "abc", n),
+                  "GetWindowTextA of a wide window" + what + ": got " + std::to_string(n));
+        WCHAR big_w[16];
+        for (WCHAR &w : big_w)
+            w = u'z';
+        n = GetWindowTextW(narrow, big_w, size);
+        CHECK_MSG(n >= 0 && n <= 3 && big_w[n] == 0 && std::u16string(big_w, n) == std::u16string(u"abc", n),
+                  "GetWindowTextW of a narrow window" + what + ": got " + std::to_string(n));
+    }
+
+    // Within one character set nothing is translated: the default
+    // procedure copies the title whatever the size beyond it.
+    static const WPARAM huge_counts[] = {0x7fffffff, 0x80000000, 0xffffffff};
+    for (WPARAM count : huge_counts) {
+        std::string what = " of count " + std::to_string(count);
+        char big[16];
+        memset(big, 'z', sizeof(big));
+        CHECK_MSG(SendMessageA(narrow, WM_GETTEXT, count, (LPARAM)big) == 3 && !strcmp(big, "abc"),
+                  "WM_GETTEXT to a narrow window" + what);
+        WCHAR big_w[16];
+        for (WCHAR &w : big_w)
+            w = u'z';
+        CHECK_MSG(SendMessageW(wide, WM_GETTEXT, count, (LPARAM)big_w) == 3 && std::u16string(big_w) == u"abc",
+                  "WM_GETTEXT to a wide window" + what);
+    }
+
     DestroyWindow(narrow);
     DestroyWindow(wide);
 }
@@ -538,6 +608,59 @@ void test_class_errors()
     CHECK(UnregisterClassA("DuplicateClass", instance));
 }
 
+// Extra bytes of a class and of a window: an index is checked against the
+// bytes there are, however large it is.
+void test_extra_bounds()
+{
+    HINSTANCE instance = GetModuleHandleA(NULL);
+    WNDCLASSA cls = {};
+    cls.lpfnWndProc = plain_proc;
+    cls.hInstance = instance;
+    cls.cbClsExtra = 8;
+    cls.cbWndExtra = 8;
+    cls.lpszClassName = "ExtraBytes";
+    if (!CHECK(RegisterClassA(&cls) != 0))
+        return;
+    HWND hwnd = CreateWindowExA(0, "ExtraBytes", "x", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, instance, NULL);
+    if (!CHECK(hwnd != 0)) {
+        UnregisterClassA("ExtraBytes", instance);
+        return;
+    }
+
+    struct index_call {
+        const char *name;
+        bool (*failed)(HWND, int); // true when the call reported failure
+    };
+    static const index_call calls[] = {
+        {"GetClassLongA", [](HWND h, int i) { return GetClassLongA(h, i) == 0; }},
+        {"SetClassLongA", [](HWND h, int i) { return SetClassLongA(h, i, 0x11223344) == 0; }},
+        {"GetClassWord", [](HWND h, int i) { return GetClassWord(h, i) == 0; }},
+        {"GetWindowLongA", [](HWND h, int i) { return GetWindowLongA(h, i) == 0; }},
+        {"SetWindowLongA", [](HWND h, int i) { return SetWindowLongA(h, i, 0x11223344) == 0; }},
+        {"GetWindowWord", [](HWND h, int i) { return GetWindowWord(h, i) == 0; }},
+        {"SetWindowWord", [](HWND h, int i) { return SetWindowWord(h, i, 0x1122) == 0; }},
+    };
+    // Past the end by one, and indices whose end does not fit in an int.
+    static const int bad_indices[] = {7, 8, 0x7ffffffc, 0x7ffffffe, 0x7fffffff};
+    for (const index_call &call : calls)
+        for (int index : bad_indices) {
+            std::string what = std::string(call.name) + " at " + std::to_string(index);
+            SetLastError(0);
+            CHECK_MSG(call.failed(hwnd, index), what + " fails");
+            CHECK_MSG(GetLastError() == ERROR_INVALID_INDEX,
+                      what + ": ERROR_INVALID_INDEX, got " + std::to_string(GetLastError()));
+        }
+    // The last whole value in the bytes is still there.
+    SetClassLongA(hwnd, 4, 0x55667788);
+    CHECK_MSG(GetClassLongA(hwnd, 4) == 0x55667788, "GetClassLongA of the last four bytes");
+    SetWindowLongA(hwnd, 4, 0x55667788);
+    CHECK_MSG(GetWindowLongA(hwnd, 4) == 0x55667788, "GetWindowLongA of the last four bytes");
+    CHECK_MSG(GetClassWord(hwnd, 6) == 0x5566, "GetClassWord of the last two bytes");
+
+    DestroyWindow(hwnd);
+    CHECK(UnregisterClassA("ExtraBytes", instance));
+}
+
 } // namespace
 
 int main()
@@ -567,5 +690,6 @@ int main()
     test_made_up_handles();
     test_text_translation();
     test_class_errors();
+    test_extra_bounds();
     return check::summary("user32_windows");
 }
