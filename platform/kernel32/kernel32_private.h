@@ -39,6 +39,10 @@ UINT current_error_mode(void);
 // Host path of a platform path: every '\' becomes '/'.
 std::string host_path(const char *path);
 
+// The base letter of a Latin letter of U+00C0..U+017F ('A' for U+00C0, 'l'
+// for U+0142), or 0 for a character without one (nls.cpp).
+char latin_base_letter(WCHAR c);
+
 // The host descriptor behind one of the process's standard handles, or -1.
 int std_handle_fd(DWORD which);
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel32_private.h"
+
 namespace {
 
 struct entry {
@@ -507,7 +509,7 @@ thread_local LCID thread_locale = 0;
 const locale_table *find_locale(LCID lcid)
 {
     lcid = ConvertDefaultLocale(lcid);
-    if (SORTIDFROMLCID(lcid) != SORT_DEFAULT || (lcid >> 16) != 0)
+    if (lcid >> 16) /* only the default sort, in its default version */
         return nullptr;
     for (const locale_table &t : locales)
         if (t.language == LANGIDFROMLCID(lcid))
@@ -688,18 +690,6 @@ struct sort_element {
     bool symbol;     // dropped by NORM_IGNORESYMBOLS
 };
 
-// Base letters of U+00C0..U+017F, '.' where the character has none.
-const char latin_base[] = "AAAAAA.CEEEEIIIIDNOOOOO.OUUUUY.."
-                          "aaaaaa.ceeeeiiii.nooooo.ouuuuy.y"
-                          "AaAaAaCcCcCcCcDd"
-                          "DdEeEeEeEeEeGgGg"
-                          "GgGgHhHhIiIiIiIi"
-                          "Ii..JjKk.LlLlLlL"
-                          "lLlNnNnNn...OoOo"
-                          "Oo..RrRrRrSsSsSs"
-                          "SsTtTtTtUuUuUuUu"
-                          "UuUuWwYyYZzZzZz.";
-
 enum : DWORD { symbol_weight = 0x10000, digit_weight = 0x20000, letter_weight = 0x30000, other_weight = 0x40000 };
 
 bool is_upper_latin(WCHAR c)
@@ -770,8 +760,8 @@ void sort_elements(const WCHAR *s, int n, DWORD flags, std::vector<sort_element>
         } else if (lower == 0xE6 || lower == 0x153) { // ae and oe ligatures
             push(out, letter_weight + ((lower == 0xE6 ? 'a' : 'o') - 'a') * 4, 0, upper);
             push(out, letter_weight + ('e' - 'a') * 4, 0, upper);
-        } else if (lower >= 0xC0 && lower <= 0x17F && latin_base[lower - 0xC0] != '.') {
-            push(out, letter_weight + (latin_base[lower - 0xC0] - 'a') * 4, lower, upper);
+        } else if (char base = latin_base_letter(lower)) {
+            push(out, letter_weight + (base - 'a') * 4, lower, upper);
         } else if (c >= 0x300 && c <= 0x36F) {
             push(out, 0, c, 0); // a combining mark is an accent only
         } else if (c < 0x80 || (c >= 0x80 && c <= 0xBF) || c == 0xD7 || c == 0xF7 || (c >= 0x2000 && c <= 0x2BFF)) {

@@ -13,6 +13,25 @@
 #include <windows.h>
 
 #include "../common/layer.h"
+#include "kernel32_private.h"
+
+// Base letters of U+00C0..U+017F; '.' where a character has none.
+static const char latin_base[] = "AAAAAA.CEEEEIIIIDNOOOOO.OUUUUY.."
+                                 "aaaaaa.ceeeeiiii.nooooo.ouuuuy.y"
+                                 "AaAaAaCcCcCcCcDd"
+                                 "DdEeEeEeEeEeGgGg"
+                                 "GgGgHhHhIiIiIiIi"
+                                 "Ii..JjKk.LlLlLlL"
+                                 "lLlNnNnNn...OoOo"
+                                 "Oo..RrRrRrSsSsSs"
+                                 "SsTtTtTtUuUuUuUu"
+                                 "UuUuWwYyYZzZzZz.";
+
+char latin_base_letter(WCHAR c)
+{
+    char base = c >= 0xC0 && c <= 0x17F ? latin_base[c - 0xC0] : '.';
+    return base == '.' ? 0 : base;
+}
 
 namespace {
 
@@ -48,19 +67,6 @@ const WCHAR cp437_high[128] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2,
     0x25A0, 0x00A0};
 
-// Base letters of U+00C0..U+00FF and U+0100..U+017F for best fit; '.' where
-// a character has none.
-const char latin1_base[] = "AAAAAA.CEEEEIIIIDNOOOOO.OUUUUY.."
-                           "aaaaaa.ceeeeiiii.nooooo.ouuuuy.y";
-const char latin_a_base[] = "AaAaAaCcCcCcCcDd"
-                            "DdEeEeEeEeEeGgGg"
-                            "GgGgHhHhIiIiIiIi"
-                            "Ii..JjKk.LlLlLlL"
-                            "lLlNnNnNn...OoOo"
-                            "Oo..RrRrRrSsSsSs"
-                            "SsTtTtTtUuUuUuUu"
-                            "UuUuWwYyYZzZzZz.";
-
 WCHAR single_to_wide(page p, unsigned char b)
 {
     if (b < 0x80)
@@ -94,14 +100,10 @@ int wide_to_single_exact(page p, WCHAR c)
 // The best-fit byte of a character the page lacks, or -1.
 int wide_to_single_best_fit(page p, WCHAR c)
 {
-    char base = '.';
-    if (c >= 0xC0 && c <= 0xFF)
-        base = latin1_base[c - 0xC0];
-    else if (c >= 0x100 && c <= 0x17F)
-        base = latin_a_base[c - 0x100];
-    else if (c >= 0xFF01 && c <= 0xFF5E)
+    char base = latin_base_letter(c);
+    if (c >= 0xFF01 && c <= 0xFF5E)
         base = static_cast<char>(c - 0xFF01 + 0x21);
-    if (base == '.')
+    if (!base)
         return -1;
     return wide_to_single_exact(p, static_cast<WCHAR>(static_cast<unsigned char>(base)));
 }

@@ -360,16 +360,20 @@ HRESULT WINAPI VarNumFromParseNum(NUMPARSE *pnumprs, BYTE *rgbDig, ULONG dwVtBit
             }
         }
     }
+    /* a hexadecimal or octal number is an integer of at most 64 bits, in
+       whatever type it goes */
+    if (pnumprs->nBaseShift && w.huge)
+        return DISP_E_OVERFLOW;
     if (dwVtBits & (VTBIT_R4 | VTBIT_R8)) {
         double d = double_of(pnumprs, rgbDig);
-        if (dwVtBits & VTBIT_R4) {
-            if (std::fabs(d) <= 3.402823466e38 || !(dwVtBits & VTBIT_R8)) {
-                if (std::fabs(d) > 3.402823466e38)
-                    return DISP_E_OVERFLOW;
-                V_VT(pvar) = VT_R4;
-                V_R4(pvar) = static_cast<float>(d);
-                return S_OK;
-            }
+        /* a float holds every value that does not round to infinity */
+        float f = static_cast<float>(d);
+        if ((dwVtBits & VTBIT_R4) && (!std::isinf(f) || !(dwVtBits & VTBIT_R8))) {
+            if (std::isinf(f))
+                return DISP_E_OVERFLOW;
+            V_VT(pvar) = VT_R4;
+            V_R4(pvar) = f;
+            return S_OK;
         }
         if (std::isinf(d))
             return DISP_E_OVERFLOW;

@@ -116,6 +116,7 @@ void test_best_fit_and_default()
         {u"\u0141\u00f3d\u017a", 0, nullptr, "L\xf3" "dz", FALSE}, // Polish letters fit Latin ones
         {u"\u0105\u0107\u0119\u0144\u015b\u017c", 0, nullptr, "acensz", FALSE},
         {u"\uff21\uff42\uff10", 0, nullptr, "Ab0", FALSE}, // full-width forms
+        {u"\uff0e\uff0c\uff1f", 0, nullptr, ".,?", FALSE}, // full-width punctuation too
         {u"\u0141", WC_NO_BEST_FIT_CHARS, nullptr, "?", TRUE},
         {u"a\u4e00b", 0, nullptr, "a?b", TRUE},
         {u"a\u4e00b", 0, "*", "a*b", TRUE},

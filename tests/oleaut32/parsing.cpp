@@ -193,6 +193,15 @@ void number_cases()
         N("6", 0, -1, VTBIT_R8, S_OK, VT_R8, 0, 0.6),
         N("12345", NUMPRS_NEG, -5, VTBIT_CY, S_OK, VT_CY, -1234, 0), /* -0.12345: half to even */
         N("1", 0, 400, VTBIT_R8, DISP_E_OVERFLOW, VT_EMPTY, 0, 0),
+        /* the largest float and a value that rounds to it are floats; one
+           that rounds beyond it is not */
+        N("34028234663852885981170418348451692544", 0, 1, VTBIT_R4, S_OK, VT_R4, 0, 3.4028234663852886e38),
+        N("340282347", 0, 30, VTBIT_R4, S_OK, VT_R4, 0, 3.40282347e38),
+        N("340282347", 0, 30, VTBIT_R4 | VTBIT_R8, S_OK, VT_R4, 0, 3.40282347e38),
+        N("34028234663852885981170418348451692544", NUMPRS_NEG, 1, VTBIT_R4, S_OK, VT_R4, 0,
+          -3.4028234663852886e38),
+        N("35", 0, 37, VTBIT_R4, DISP_E_OVERFLOW, VT_EMPTY, 0, 0),
+        N("35", 0, 37, VTBIT_R4 | VTBIT_R8, S_OK, VT_R8, 0, 3.5e38),
         /* a zero or a huge power of ten from the caller costs no time */
         N("0", 0, 2000000000, INTS, S_OK, VT_I1, 0, 0),
         N("1", 0, 2000000000, INTS, DISP_E_OVERFLOW, VT_EMPTY, 0, 0),
@@ -230,6 +239,44 @@ void number_cases()
     }
 }
 
+/* Hexadecimal and octal numbers are integers of at most 64 bits, whatever
+   types the mask allows. */
+void hex_oct_results()
+{
+    static const struct {
+        int line;
+        const char16_t *text;
+        ULONG mask;
+        HRESULT hr;
+        VARTYPE vt;
+        double real;
+    } cases[] = {
+        {__LINE__, u"&HFFFFFFFFFFFFFFFF", VTBIT_UI8, S_OK, VT_UI8, 18446744073709551615.0},
+        {__LINE__, u"&HFFFFFFFFFFFFFFFF", VTBIT_R8, S_OK, VT_R8, 18446744073709551615.0},
+        {__LINE__, u"&O1777777777777777777777", VTBIT_R4, S_OK, VT_R4, 18446744073709551615.0},
+        {__LINE__, u"&H10000000000000000", VTBIT_R8, DISP_E_OVERFLOW, VT_EMPTY, 0},
+        {__LINE__, u"&H10000000000000000", VTBIT_R4 | VTBIT_R8, DISP_E_OVERFLOW, VT_EMPTY, 0},
+        {__LINE__, u"&O2000000000000000000000", VTBIT_R8, DISP_E_OVERFLOW, VT_EMPTY, 0},
+        {__LINE__, u"&H10000000000000000", VTBIT_UI8 | VTBIT_CY | VTBIT_DECIMAL, DISP_E_OVERFLOW, VT_EMPTY, 0},
+    };
+    for (const auto &c : cases) {
+        BYTE digits[64];
+        NUMPARSE np = {64, NUMPRS_STD, 0, 0, 0, 0};
+        HRESULT hr = VarParseNumFromStr(c.text, 1033, 0, &np, digits);
+        VARIANT v;
+        VariantInit(&v);
+        if (SUCCEEDED(hr))
+            hr = VarNumFromParseNum(&np, digits, c.mask, &v);
+        double got = V_VT(&v) == VT_R8 ? V_R8(&v) : V_VT(&v) == VT_R4 ? V_R4(&v)
+                     : V_VT(&v) == VT_UI8 ? static_cast<double>(V_UI8(&v)) : 0;
+        std::string what = "case at line " + std::to_string(c.line) + ": hr " + std::to_string((unsigned long)hr) +
+                           " vt " + std::to_string(V_VT(&v)) + " value " + std::to_string(got);
+        check::that(hr == c.hr && V_VT(&v) == c.vt &&
+                        (c.vt == VT_R4 ? got == static_cast<float>(c.real) : got == c.real),
+                    __FILE__, c.line, what);
+    }
+}
+
 /* The decimal choice: a value beyond currency and doubles not allowed. */
 void decimal_result()
 {
@@ -259,6 +306,7 @@ int main()
 {
     parse_cases();
     number_cases();
+    hex_oct_results();
     decimal_result();
     return check::summary("oleaut32_parsing");
 }
