@@ -3,7 +3,6 @@
 // listing too much, and an entry that is no program) runs them into a
 // report file, and the whole report is compared; then the real voletest
 // with the suite's programs.
-#include <dirent.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -16,18 +15,6 @@
 #include "check.h"
 #include "files.h"
 #include "run.h"
-
-static std::vector<std::string> entries_of(const std::string &dir)
-{
-    std::vector<std::string> names;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (struct dirent *e = readdir(d))
-            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
 
 static void replace_all(std::string &text, const std::string &from, const std::string &to)
 {
@@ -176,7 +163,7 @@ static void console_run(const std::string &case_name, const std::string &tmp_nam
     replace_all(err, temp_dir, "<TMP>");
     replace_all(err, report, "<REPORT>");
     CHECK_TEXT(err, expected_progress, case_name + ": the console progress");
-    CHECK_MSG(entries_of(tmp).empty(), case_name + ": the temporary directory and list files are removed");
+    CHECK_MSG(directory_entries(tmp).empty(), case_name + ": the temporary directory and list files are removed");
 }
 
 static void test_console_runs()
@@ -199,7 +186,7 @@ static void test_quiet_runs()
     CHECK_TEXT(r.out + r.err, "", "quiet: nothing is printed");
     CHECK_TEXT(mask_build(file_text(first)), expected_report, "quiet: the first report");
     CHECK_TEXT(mask_build(file_text(second)), expected_report, "quiet: the second report");
-    CHECK_MSG(entries_of(tmp).empty(), "quiet: both temporary directories are removed");
+    CHECK_MSG(directory_entries(tmp).empty(), "quiet: both temporary directories are removed");
 }
 
 // A host name that the resolver refuses without sending a query: its
@@ -218,7 +205,7 @@ static void test_default_run()
     std::string tmp = new_dir("default");
     run::result r = run_shell(FIXTURE_SHELL, {"-c"}, tmp + "/", {"VOLE_SUBMISSION_HOST=" + unresolvable});
     CHECK_MSG(r.exit_code == 1, "default run: exit code " + std::to_string(r.exit_code));
-    std::vector<std::string> left = entries_of(tmp);
+    std::vector<std::string> left = directory_entries(tmp);
     CHECK_MSG(left.size() == 1 && left[0].compare(0, 3, "res") == 0, "default run: only the report stays");
     if (left.size() != 1)
         return;
@@ -241,7 +228,7 @@ static void test_output_without_file()
     // The default run's submission fails, and the exit code says so.
     CHECK_MSG(r.exit_code == 1, "-o without a file: exit code " + std::to_string(r.exit_code));
     CHECK_TEXT(r.out + r.err, "", "-o without a file: nothing is printed");
-    std::vector<std::string> left = entries_of(tmp);
+    std::vector<std::string> left = directory_entries(tmp);
     CHECK_MSG(left.size() == 2, "-o without a file: two reports stay");
     for (const std::string &name : left) {
         CHECK_MSG(name.compare(0, 3, "res") == 0, "-o without a file: a report file: " + name);
@@ -333,7 +320,7 @@ static void test_options()
         else
             CHECK_TEXT(text, "(none)", name + ": no report");
     }
-    std::vector<std::string> left = entries_of(tmp);
+    std::vector<std::string> left = directory_entries(tmp);
     CHECK_MSG(left.empty(), "options: nothing is left in the temporary directory: " +
                                 (left.empty() ? std::string() : left[0]));
 
@@ -407,7 +394,7 @@ static void test_voletest()
               "voletest: the UUID test has a revision");
     CHECK_MSG(text.find("\r\nrpcrt4:rpc done (0)\r\n") != std::string::npos, "voletest: the UUID test passes");
     CHECK_MSG(r.err.find("Running: rpcrt4:rpc (") != std::string::npos, "voletest: console progress");
-    CHECK_MSG(entries_of(tmp).empty(), "voletest: the temporary directory is removed");
+    CHECK_MSG(directory_entries(tmp).empty(), "voletest: the temporary directory is removed");
 
     r = run_shell(VOLETEST, {"-q", "-o", report}, tmp + "/");
     CHECK_MSG(r.exit_code == 0, "voletest -q: exit code " + std::to_string(r.exit_code));

@@ -9,7 +9,6 @@
 // runs itself again in a private network namespace (unshare -rn) and uses
 // 127.0.0.1 there.  Without either it reports itself skipped (exit 77).
 #include <arpa/inet.h>
-#include <dirent.h>
 #include <errno.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -38,18 +37,6 @@ static std::string address;
 // A host name that the resolver refuses without sending a query: its
 // first label is longer than 63 characters.
 static const std::string unresolvable = std::string(64, 'n') + ".invalid";
-
-static std::vector<std::string> entries_of(const std::string &dir)
-{
-    std::vector<std::string> names;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (struct dirent *e = readdir(d))
-            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
 
 static std::string new_dir(const std::string &name)
 {
@@ -447,7 +434,7 @@ static void test_default_run()
                       r.err.find("Cleaning up\r\n" + question) != std::string::npos,
                   name + ": the question after the run, then the submission");
         CHECK_MSG(r.err.size() >= 10 && r.err.compare(r.err.size() - 10, 10, "Finished\r\n") == 0, name + ": finished");
-        std::vector<std::string> left = entries_of(tmp);
+        std::vector<std::string> left = directory_entries(tmp);
         if (c.kept) {
             CHECK_MSG(left.size() == 1 && left[0].compare(0, 3, "res") == 0, name + ": the report stays");
             if (left.size() == 1)

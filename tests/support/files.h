@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 // Reads the file's bytes into data; false when it cannot be read.
 bool read_file(const std::string &path, std::string &data);
@@ -13,5 +14,8 @@ std::string file_text(const std::string &path, const std::string &missing = "(mi
 // Writes the bytes and gives the file the mode; a set-up that cannot
 // write its file ends the test program with exit code 2.
 void write_file(const std::string &path, const std::string &data, mode_t mode = 0644);
+// The names in the directory, without "." and ".."; none when it cannot
+// be read.
+std::vector<std::string> directory_entries(const std::string &dir);
 
 #endif
