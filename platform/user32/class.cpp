@@ -437,6 +437,29 @@ void class_start_proc(const wnd_class *c, bool creator_unicode, WNDPROC &proc, b
 
 namespace {
 
+// RegisterClass is RegisterClassEx with no small icon.
+template <typename Extended, typename Record>
+ATOM register_plain(const Record *wc, ATOM(WINAPI *register_ex)(const Extended *))
+{
+    if (!wc) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    Extended ex = {};
+    ex.cbSize = sizeof(ex);
+    ex.style = wc->style;
+    ex.lpfnWndProc = wc->lpfnWndProc;
+    ex.cbClsExtra = wc->cbClsExtra;
+    ex.cbWndExtra = wc->cbWndExtra;
+    ex.hInstance = wc->hInstance;
+    ex.hIcon = wc->hIcon;
+    ex.hCursor = wc->hCursor;
+    ex.hbrBackground = wc->hbrBackground;
+    ex.lpszMenuName = wc->lpszMenuName;
+    ex.lpszClassName = wc->lpszClassName;
+    return register_ex(&ex);
+}
+
 // GetClassInfo is GetClassInfoEx with the record's first members left out.
 template <typename Extended, typename Record, typename Name>
 BOOL class_info(HINSTANCE instance, Name name, Record *wc, BOOL(WINAPI *get)(HINSTANCE, Name, Extended *))
@@ -507,44 +530,12 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA *wc)
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA *wc)
 {
-    if (!wc) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    WNDCLASSEXA ex = {};
-    ex.cbSize = sizeof(ex);
-    ex.style = wc->style;
-    ex.lpfnWndProc = wc->lpfnWndProc;
-    ex.cbClsExtra = wc->cbClsExtra;
-    ex.cbWndExtra = wc->cbWndExtra;
-    ex.hInstance = wc->hInstance;
-    ex.hIcon = wc->hIcon;
-    ex.hCursor = wc->hCursor;
-    ex.hbrBackground = wc->hbrBackground;
-    ex.lpszMenuName = wc->lpszMenuName;
-    ex.lpszClassName = wc->lpszClassName;
-    return RegisterClassExA(&ex);
+    return register_plain<WNDCLASSEXA>(wc, RegisterClassExA);
 }
 
 ATOM WINAPI RegisterClassW(const WNDCLASSW *wc)
 {
-    if (!wc) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    WNDCLASSEXW ex = {};
-    ex.cbSize = sizeof(ex);
-    ex.style = wc->style;
-    ex.lpfnWndProc = wc->lpfnWndProc;
-    ex.cbClsExtra = wc->cbClsExtra;
-    ex.cbWndExtra = wc->cbWndExtra;
-    ex.hInstance = wc->hInstance;
-    ex.hIcon = wc->hIcon;
-    ex.hCursor = wc->hCursor;
-    ex.hbrBackground = wc->hbrBackground;
-    ex.lpszMenuName = wc->lpszMenuName;
-    ex.lpszClassName = wc->lpszClassName;
-    return RegisterClassExW(&ex);
+    return register_plain<WNDCLASSEXW>(wc, RegisterClassExW);
 }
 
 BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE instance)
