@@ -470,7 +470,9 @@ BOOL class_info(HINSTANCE instance, Name name, Record *wc, BOOL(WINAPI *get)(HIN
     }
     Extended ex = {};
     ex.cbSize = sizeof(ex);
-    if (!get(instance, name, &ex))
+    // The result is the class atom, as for the extended form.
+    BOOL atom = get(instance, name, &ex);
+    if (!atom)
         return FALSE;
     wc->style = ex.style;
     wc->lpfnWndProc = ex.lpfnWndProc;
@@ -482,7 +484,7 @@ BOOL class_info(HINSTANCE instance, Name name, Record *wc, BOOL(WINAPI *get)(HIN
     wc->hbrBackground = ex.hbrBackground;
     wc->lpszMenuName = ex.lpszMenuName;
     wc->lpszClassName = ex.lpszClassName;
-    return TRUE;
+    return atom;
 }
 
 } // namespace

@@ -296,10 +296,22 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
     case WM_NCCREATE: {
         const CREATESTRUCTW *cs = reinterpret_cast<const CREATESTRUCTW *>(lp);
         if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) {
+            // The title is read in the character set of the record it
+            // came in, which need not be that of this default procedure:
+            // an ANSI window's procedure may call DefWindowProcW.
+            bool text_unicode = unicode;
+            {
+                wm_lock lock(wm_mutex);
+                wnd *w = find_wnd(hwnd);
+                if (w)
+                    for (const wnd::creation_title &t : w->creation_titles)
+                        if (t.text && t.text == cs->lpszName)
+                            text_unicode = t.unicode;
+            }
             // A name that starts with 0xFFFF is a resource ordinal, no text.
-            if (unicode ? cs->lpszName[0] != 0xFFFF
-                        : static_cast<unsigned char>(reinterpret_cast<LPCSTR>(cs->lpszName)[0]) != 0xFF)
-                set_text(hwnd, reinterpret_cast<LPARAM>(cs->lpszName), unicode);
+            if (text_unicode ? cs->lpszName[0] != 0xFFFF
+                             : static_cast<unsigned char>(reinterpret_cast<LPCSTR>(cs->lpszName)[0]) != 0xFF)
+                set_text(hwnd, reinterpret_cast<LPARAM>(cs->lpszName), text_unicode);
         }
         return TRUE;
     }

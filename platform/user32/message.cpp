@@ -275,6 +275,8 @@ LRESULT translate_call(WNDPROC proc, bool proc_unicode, HWND hwnd, UINT msg, WPA
                 return proc(hwnd, msg, wp, lp);
             w_cs_holder h;
             cs_to_w(reinterpret_cast<CREATESTRUCTA *>(lp), h);
+            if (msg == WM_NCCREATE)
+                note_creation_title(hwnd, h.cs.lpszName, true);
             LRESULT r = proc(hwnd, msg, wp, reinterpret_cast<LPARAM>(&h.cs));
             copy_back_cs(reinterpret_cast<CREATESTRUCTA *>(lp), &h.cs);
             return r;
@@ -324,6 +326,8 @@ LRESULT translate_call(WNDPROC proc, bool proc_unicode, HWND hwnd, UINT msg, WPA
             return proc(hwnd, msg, wp, lp);
         a_cs_holder h;
         cs_to_a(reinterpret_cast<CREATESTRUCTW *>(lp), h);
+        if (msg == WM_NCCREATE)
+            note_creation_title(hwnd, h.cs.lpszName, false);
         LRESULT r = proc(hwnd, msg, wp, reinterpret_cast<LPARAM>(&h.cs));
         copy_back_cs(reinterpret_cast<CREATESTRUCTW *>(lp), &h.cs);
         return r;

@@ -112,6 +112,15 @@ struct wnd {
     RECT client_rect = {};      // in the parent's client coordinates
     bool need_size = false;     // WM_SIZE/WM_MOVE still owed (first show)
     bool created = false;       // WM_NCCREATE has been sent
+    // While WM_NCCREATE is under way: the title pointer of the creation
+    // record as CreateWindowEx took it, and of the translated copy given to
+    // a procedure of the other character set, each with its character set.
+    // DefWindowProc reads the title by these, whichever of DefWindowProcA
+    // and DefWindowProcW the procedure called.
+    struct creation_title {
+        const void *text = nullptr;
+        bool unicode = false;
+    } creation_titles[2];
     bool destroying = false;
     bool dead = false;
     bool update_pending = false; // a WM_PAINT is owed
@@ -144,6 +153,9 @@ void destroy_thread_windows(DWORD tid);
 
 // Window text as stored.
 wstring16 window_text(HWND handle);
+// Records the title pointer of a translated creation record (see
+// wnd::creation_titles).
+void note_creation_title(HWND handle, const void *text, bool unicode);
 
 // ---- threads and messages ------------------------------------------------
 
