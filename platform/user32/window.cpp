@@ -115,6 +115,7 @@ void free_window(wnd *w)
     w->extra.clear();
     w->extra.shrink_to_fit();
     w->text.clear();
+    w->control.reset();
     release(w);
     if (menu)
         destroy_menu_tree(menu);
@@ -679,6 +680,14 @@ wstring16 window_text(HWND handle)
     wm_lock lock(wm_mutex);
     wnd *w = find_wnd(handle);
     return w ? w->text : wstring16();
+}
+
+void store_window_text(HWND handle, const wstring16 &text)
+{
+    wm_lock lock(wm_mutex);
+    wnd *w = find_wnd(handle);
+    if (w)
+        w->text = text;
 }
 
 HWND window_to_paint(DWORD tid, HWND filter)

@@ -82,6 +82,11 @@ void class_start_proc(const wnd_class *c, bool creator_unicode, WNDPROC &proc, b
 
 struct thread_state;
 
+// The state a control procedure keeps for its window (see controls.h).
+struct control_state {
+    virtual ~control_state() = default;
+};
+
 struct dialog_info {
     UINT def_id = 0;
     HWND saved_focus = nullptr;
@@ -128,6 +133,7 @@ struct wnd {
     bool ncpaint_pending = false;
     bool in_paint = false;
     HICON icons[2] = {};
+    std::shared_ptr<control_state> control; // freed with the window
     dialog_info dialog;
     bool is_dialog = false; // DefDlgProc has seen it
 };
@@ -153,6 +159,8 @@ void destroy_thread_windows(DWORD tid);
 
 // Window text as stored.
 wstring16 window_text(HWND handle);
+// Replaces the stored text, sending nothing (the controls' own edits).
+void store_window_text(HWND handle, const wstring16 &text);
 // Records the title pointer of a translated creation record (see
 // wnd::creation_titles).
 void note_creation_title(HWND handle, const void *text, bool unicode);
@@ -182,6 +190,7 @@ struct thread_state {
     DWORD tid = 0;
     bool alive = true;
     std::deque<MSG> posted;
+    std::deque<MSG> input; // keyboard input, taken after the posted messages
     std::deque<sent_message *> incoming;
     bool quit = false;
     int quit_code = 0;
@@ -201,6 +210,9 @@ struct thread_state {
     int defproc_depth = 0;                           // inside DefWindowProc, for the trace
     DWORD message_time = 0;
     bool activating = false;
+    // The key state as of the key messages this thread has taken from its
+    // queue (GetKeyState): bit 7 down, bit 0 toggled.
+    BYTE key_state[256] = {};
 };
 
 // The calling thread's state (made on first use).
@@ -210,6 +222,9 @@ std::shared_ptr<thread_state> thread_by_id(DWORD tid);
 // Sends a message by the real path: directly on the window's own thread,
 // through its queue from another.  `unicode` is the caller's character set.
 LRESULT send_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode);
+// A built-in procedure with an ANSI and a wide entry: a call through either
+// takes the entry of the caller's character set, with no translation.
+void register_dual_proc(WNDPROC ansi, WNDPROC wide);
 // Calls a procedure of either kind with the translation of text messages.
 LRESULT call_window_proc(WNDPROC proc, bool proc_unicode, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
                          bool caller_unicode);
@@ -223,6 +238,8 @@ bool trace_enabled();
 void trace_line(const char *format, ...) __attribute__((format(printf, 1, 2)));
 const char *message_name(UINT msg);
 void post_to_thread(thread_state *t, const MSG &m);
+// Appends a message to the thread's input queue.
+void post_input(thread_state *t, const MSG &m);
 // A visible window of the thread that owes a WM_PAINT: `filter` or one of
 // its descendants when `filter` is given.  Lock held.
 HWND window_to_paint(DWORD tid, HWND filter);
@@ -259,6 +276,31 @@ wstring16 wstr(const WCHAR *s);
 // terminator; returns the characters copied.
 int copy_out_a(const wstring16 &text, char *buffer, int size);
 int copy_out_w(const wstring16 &text, WCHAR *buffer, int size);
+
+// ---- keyboard ---------------------------------------------------------------
+
+// Brings the thread's key state up to date with a key message it has just
+// taken from its queue.
+void note_key_message(thread_state *t, const MSG &m);
+
+// ---- dialog manager and controls ---------------------------------------------
+
+// The next or previous control for TAB (tab stops) or the arrow keys
+// (groups), by the rules in docs/window-manager.md.  `from_end` starts a
+// previous search after the last control, as shift-TAB with no focus does.
+HWND next_dialog_item(HWND dialog, HWND control, bool previous, bool tab, bool from_end = false);
+// Gives a control (or the dialog) the focus the dialog way: the control is
+// asked for its dialog code, and an edit control gets its text selected.
+void dialog_set_focus(HWND target, bool unicode);
+// The window procedures of the control classes, both entries of each.
+LRESULT WINAPI button_proc_a(HWND, UINT, WPARAM, LPARAM);
+LRESULT WINAPI button_proc_w(HWND, UINT, WPARAM, LPARAM);
+LRESULT WINAPI static_proc_a(HWND, UINT, WPARAM, LPARAM);
+LRESULT WINAPI static_proc_w(HWND, UINT, WPARAM, LPARAM);
+LRESULT WINAPI edit_proc_a(HWND, UINT, WPARAM, LPARAM);
+LRESULT WINAPI edit_proc_w(HWND, UINT, WPARAM, LPARAM);
+LRESULT WINAPI listbox_proc_a(HWND, UINT, WPARAM, LPARAM);
+LRESULT WINAPI listbox_proc_w(HWND, UINT, WPARAM, LPARAM);
 
 // ---- default procedures -----------------------------------------------------
 
