@@ -1,8 +1,10 @@
 /* Tests of oleaut32's variant management: the life of a VARIANT over the
-   whole type space, and the two-step conversion of text to numbers. */
+   whole type space, the two-step conversion of text to numbers, and the
+   conversions between DATEs and calendar dates. */
 #include <windows.h>
 #include <oleauto.h>
 
+#include <math.h>
 #include <string.h>
 
 #include "test.h"
@@ -13,6 +15,12 @@ static HMODULE oleaut32_handle;
 /* The exports the sub-tests bind for themselves. */
 static HRESULT (WINAPI *pVarParseNumFromStr)(LPCOLESTR, LCID, ULONG, NUMPARSE *, BYTE *);
 static HRESULT (WINAPI *pVarNumFromParseNum)(NUMPARSE *, BYTE *, ULONG, VARIANT *);
+static HRESULT (WINAPI *pVarUdateFromDate)(DATE, ULONG, UDATE *);
+static HRESULT (WINAPI *pVarDateFromUdate)(UDATE *, ULONG, DATE *);
+static INT (WINAPI *pSystemTimeToVariantTime)(LPSYSTEMTIME, double *);
+static INT (WINAPI *pVariantTimeToSystemTime)(double, LPSYSTEMTIME);
+static INT (WINAPI *pDosDateTimeToVariantTime)(USHORT, USHORT, double *);
+static INT (WINAPI *pVariantTimeToDosDateTime)(double, USHORT *, USHORT *);
 
 /* Binds the export func; when the library lacks it, traces so and leaves
    the sub-test. */
@@ -635,8 +643,291 @@ static void test_VarNumFromParseNum(void)
     }
 }
 
-/* The sub-tests in their fixed order; the formatting, the operator and
-   the date sub-tests take their places here as they are written. */
+/* A DATE result matches when it lies within 1e-11 of the expected one; a
+   result that is not a number never does. */
+#define DATE_TOLERANCE 1e-11
+
+static BOOL date_matches(double got, double expected)
+{
+    return fabs(got - expected) < DATE_TOLERANCE;
+}
+
+struct udate_row {
+    int line;
+    DATE date;
+    ULONG flags;
+    HRESULT result;
+    WORD year, month, day, hour, minute, second, ms, day_of_week, day_of_year;
+};
+
+static const struct udate_row udate_rows[] = {
+    {__LINE__, 29221.0, 0, S_OK, 1980, 1, 1, 0, 0, 0, 0, 2, 1},
+    {__LINE__, 29222.0, 0, S_OK, 1980, 1, 2, 0, 0, 0, 0, 3, 2},
+    {__LINE__, 33238.0, 0, S_OK, 1990, 12, 31, 0, 0, 0, 0, 1, 365},
+    {__LINE__, 0.0, 0, S_OK, 1899, 12, 30, 0, 0, 0, 0, 6, 364},
+    {__LINE__, -657434.0, 0, S_OK, 100, 1, 1, 0, 0, 0, 0, 5, 1},
+    {__LINE__, -657435.0, 0, E_INVALIDARG, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {__LINE__, 2958465.0, 0, S_OK, 9999, 12, 31, 0, 0, 0, 0, 5, 365},
+    {__LINE__, 2958466.0, 0, E_INVALIDARG, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {__LINE__, -657435.0, VAR_VALIDDATE, E_INVALIDARG, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {__LINE__, 2958466.0, VAR_VALIDDATE, E_INVALIDARG, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    /* times: to the nearest whole second */
+    {__LINE__, 29221.25, 0, S_OK, 1980, 1, 1, 6, 0, 0, 0, 2, 1},
+    {__LINE__, 29221.33333333, 0, S_OK, 1980, 1, 1, 8, 0, 0, 0, 2, 1},
+    {__LINE__, 29221.5, 0, S_OK, 1980, 1, 1, 12, 0, 0, 0, 2, 1},
+    {__LINE__, 29221.9888884444, 0, S_OK, 1980, 1, 1, 23, 44, 0, 0, 2, 1},
+    {__LINE__, 29221.7508765432, 0, S_OK, 1980, 1, 1, 18, 1, 16, 0, 2, 1},
+};
+
+static void test_VarUdateFromDate(void)
+{
+    UDATE ud;
+    HRESULT hres;
+    size_t i;
+
+    skip_unavailable(VarUdateFromDate);
+
+    for (i = 0; i < sizeof(udate_rows) / sizeof(udate_rows[0]); i++) {
+        const struct udate_row *row = &udate_rows[i];
+
+        memset(&ud, 0, sizeof(ud));
+        hres = pVarUdateFromDate(row->date, row->flags, &ud);
+        ok_at(row->line)(hres == row->result &&
+                             (hres != S_OK ||
+                              (ud.st.wYear == row->year && ud.st.wMonth == row->month && ud.st.wDay == row->day &&
+                               ud.st.wHour == row->hour && ud.st.wMinute == row->minute &&
+                               ud.st.wSecond == row->second && ud.st.wMilliseconds == row->ms &&
+                               ud.st.wDayOfWeek == row->day_of_week && ud.wDayOfYear == row->day_of_year)),
+                         "%.16g expected %lx, %d,%d,%d,%d,%d,%d,%d  %d %d, got %lx, %d,%d,%d,%d,%d,%d,%d  %d %d\n",
+                         row->date, row->result, row->day, row->month, row->year, row->hour, row->minute,
+                         row->second, row->ms, row->day_of_week, row->day_of_year, hres, ud.st.wDay, ud.st.wMonth,
+                         ud.st.wYear, ud.st.wHour, ud.st.wMinute, ud.st.wSecond, ud.st.wMilliseconds,
+                         ud.st.wDayOfWeek, ud.wDayOfYear);
+    }
+}
+
+struct date_row {
+    int line;
+    WORD year, month, day, hour, minute, second, ms, day_of_week, day_of_year;
+    HRESULT result;
+    DATE date;
+};
+
+static const struct date_row date_rows[] = {
+    {__LINE__, 1980, 1, 1, 0, 0, 0, 0, 2, 1, S_OK, 29221.0},
+    {__LINE__, 1980, 1, 2, 0, 0, 0, 0, 3, 2, S_OK, 29222.0},
+    {__LINE__, 1990, 12, 31, 0, 0, 0, 0, 0, 0, S_OK, 33238.0},
+    {__LINE__, 90, 12, 31, 0, 0, 0, 0, 0, 0, S_OK, 33238.0},
+    {__LINE__, 1899, 12, 30, 0, 0, 0, 0, 6, 364, S_OK, 0.0},
+    {__LINE__, 100, 1, 1, 0, 0, 0, 0, 0, 0, S_OK, -657434.0},
+    {__LINE__, 9999, 12, 31, 0, 0, 0, 0, 0, 0, S_OK, 2958465.0},
+    {__LINE__, 10000, 1, 1, 0, 0, 0, 0, 0, 0, E_INVALIDARG, 0.0},
+    {__LINE__, 1980, 1, 1, 18, 1, 16, 0, 2, 1, S_OK, 29221.75087962963},
+    /* fields out of their ranges carry */
+    {__LINE__, 1980, 1, 0, 0, 0, 0, 0, 2, 1, S_OK, 29220.0},
+    {__LINE__, 1980, 13, 1, 0, 0, 0, 0, 2, 1, S_OK, 29587.0},
+};
+
+static void test_VarDateFromUdate(void)
+{
+    UDATE ud;
+    DATE date;
+    HRESULT hres;
+    size_t i;
+
+    skip_unavailable(VarDateFromUdate);
+
+    for (i = 0; i < sizeof(date_rows) / sizeof(date_rows[0]); i++) {
+        const struct date_row *row = &date_rows[i];
+
+        ud.st.wYear = row->year;
+        ud.st.wMonth = row->month;
+        ud.st.wDay = row->day;
+        ud.st.wHour = row->hour;
+        ud.st.wMinute = row->minute;
+        ud.st.wSecond = row->second;
+        ud.st.wMilliseconds = row->ms;
+        ud.st.wDayOfWeek = row->day_of_week;
+        ud.wDayOfYear = row->day_of_year;
+        date = 0.0;
+        hres = pVarDateFromUdate(&ud, 0, &date);
+        ok_at(row->line)(hres == row->result && (hres != S_OK || date_matches(date, row->date)),
+                         "expected %lx, %.16g, got %lx, %.16g\n", row->result, row->date, hres, date);
+    }
+}
+
+struct system_time_row {
+    int line;
+    WORD year, month, day;
+    INT result;
+    DATE date;
+};
+
+static const struct system_time_row system_time_rows[] = {
+    {__LINE__, 1980, 1, 1, 1, 29221.0},
+    {__LINE__, 1980, 1, 2, 1, 29222.0},
+    {__LINE__, 1980, 1, 0, 1, 29220.0},
+    {__LINE__, 1980, 13, 1, 0, 29587.0},
+    {__LINE__, 90, 12, 31, 1, 33238.0},
+};
+
+static void test_SystemTimeToVariantTime(void)
+{
+    SYSTEMTIME st;
+    DATE date;
+    INT res;
+    size_t i;
+
+    skip_unavailable(SystemTimeToVariantTime);
+
+    for (i = 0; i < sizeof(system_time_rows) / sizeof(system_time_rows[0]); i++) {
+        const struct system_time_row *row = &system_time_rows[i];
+
+        st.wYear = row->year;
+        st.wMonth = row->month;
+        st.wDayOfWeek = 0;
+        st.wDay = row->day;
+        st.wHour = 0;
+        st.wMinute = 0;
+        st.wSecond = 0;
+        st.wMilliseconds = 0;
+        date = 0.0;
+        res = pSystemTimeToVariantTime(&st, &date);
+        ok_at(row->line)(res == row->result && (res != 1 || date_matches(date, row->date)),
+                         "expected %d, %.16g, got %d, %.16g\n", row->result, row->date, res, date);
+    }
+}
+
+struct variant_time_row {
+    int line;
+    DATE date;
+    INT result;
+    WORD year, month, day, hour, minute, second, ms;
+};
+
+static const struct variant_time_row variant_time_rows[] = {
+    {__LINE__, 29221.0, 1, 1980, 1, 1, 0, 0, 0, 0},
+    {__LINE__, 29222.0, 1, 1980, 1, 2, 0, 0, 0, 0},
+};
+
+static void test_VariantTimeToSystemTime(void)
+{
+    SYSTEMTIME st;
+    INT res;
+    size_t i;
+
+    skip_unavailable(VariantTimeToSystemTime);
+
+    for (i = 0; i < sizeof(variant_time_rows) / sizeof(variant_time_rows[0]); i++) {
+        const struct variant_time_row *row = &variant_time_rows[i];
+
+        memset(&st, 0, sizeof(st));
+        res = pVariantTimeToSystemTime(row->date, &st);
+        ok_at(row->line)(res == row->result && st.wYear == row->year && st.wMonth == row->month &&
+                             st.wDay == row->day && st.wHour == row->hour && st.wMinute == row->minute &&
+                             st.wSecond == row->second && st.wMilliseconds == row->ms,
+                         "%.16g expected %d, %d,%d,%d,%d,%d,%d,%d, got %d, %d,%d,%d,%d,%d,%d,%d\n", row->date,
+                         row->result, row->day, row->month, row->year, row->hour, row->minute, row->second,
+                         row->ms, res, st.wDay, st.wMonth, st.wYear, st.wHour, st.wMinute, st.wSecond,
+                         st.wMilliseconds);
+    }
+}
+
+struct dos_date_row {
+    int line;
+    USHORT dos_date, dos_time;
+    INT result;
+    DATE date;
+};
+
+static const struct dos_date_row dos_date_rows[] = {
+    {__LINE__, 33, 0, 1, 29221.0},         /* 1980-01-01 */
+    {__LINE__, 61343, 0, 1, 73050.0},      /* 2099-12-31 */
+    {__LINE__, 61855, 0, 0, 0.0},          /* 2100-12-31 */
+    {__LINE__, 32, 0, 1, 29220.0},         /* 1980-01-00 */
+    {__LINE__, 1, 0, 1, 29190.0},          /* 1980-00-01 */
+    {__LINE__, 0, 0, 1, 29189.0},          /* 1980-00-00 */
+    {__LINE__, 605, 0, 1, 29646.0},        /* 1981-02-29 */
+    {__LINE__, 606, 0, 1, 29647.0},        /* 1981-02-30 */
+    {__LINE__, 93, 0, 1, 29280.0},         /* 1980-02-29 */
+    {__LINE__, 418, 0, 0, 0.0},            /* 1980-13-02 */
+    {__LINE__, 33, 14, 1, 29221.00032407407},  /* 00:00:28 */
+    {__LINE__, 33, 15, 1, 29221.00034722222},  /* 00:00:30 */
+    {__LINE__, 33, 1888, 1, 29221.04097222222}, /* 00:59:00 */
+    {__LINE__, 33, 1920, 0, 0.0},               /* 00:60:00 */
+    {__LINE__, 33, 47104, 1, 29221.95833333333}, /* 23:00:00 */
+    {__LINE__, 33, 49152, 0, 0.0},              /* 24:00:00 */
+};
+
+static void test_DosDateTimeToVariantTime(void)
+{
+    DATE date;
+    INT res;
+    size_t i;
+
+    skip_unavailable(DosDateTimeToVariantTime);
+
+    for (i = 0; i < sizeof(dos_date_rows) / sizeof(dos_date_rows[0]); i++) {
+        const struct dos_date_row *row = &dos_date_rows[i];
+
+        date = 0.0;
+        res = pDosDateTimeToVariantTime(row->dos_date, row->dos_time, &date);
+        ok_at(row->line)(res == row->result && (res != 1 || date_matches(date, row->date)),
+                         "expected %d, %.16g, got %d, %.16g\n", row->result, row->date, res, date);
+    }
+}
+
+struct dos_time_row {
+    int line;
+    DATE date;
+    INT result;
+    USHORT dos_date, dos_time;
+};
+
+/* What a row that must fail prints as its expected words. */
+#define DOS_DATE_NONE 34816
+#define DOS_TIME_NONE 0
+
+static const struct dos_time_row dos_time_rows[] = {
+    {__LINE__, 29221.0, 1, 33, 0},
+    {__LINE__, 73050.0, 1, 61343, 0},
+    {__LINE__, 29220.0, 0, DOS_DATE_NONE, DOS_TIME_NONE},
+    {__LINE__, 73415.0, 0, DOS_DATE_NONE, DOS_TIME_NONE},
+    {__LINE__, 29221.00032407407, 1, 33, 14},
+    {__LINE__, 29221.00034722222, 1, 33, 15},
+    {__LINE__, 29221.04097222222, 1, 33, 1888},
+    {__LINE__, 29221.95833333333, 1, 33, 47104},
+};
+
+/* A date word as the message shows it: day, month, year. */
+#define DOS_DATE_PARTS(w) (w) & 31, ((w) >> 5) & 15, ((w) >> 9) + 1980
+/* A time word: hours, minutes, the stored half seconds. */
+#define DOS_TIME_PARTS(w) (w) >> 11, ((w) >> 5) & 63, (w) & 31
+
+static void test_VariantTimeToDosDateTime(void)
+{
+    USHORT dos_date, dos_time;
+    INT res;
+    size_t i;
+
+    skip_unavailable(VariantTimeToDosDateTime);
+
+    for (i = 0; i < sizeof(dos_time_rows) / sizeof(dos_time_rows[0]); i++) {
+        const struct dos_time_row *row = &dos_time_rows[i];
+
+        dos_date = 0;
+        dos_time = 0;
+        res = pVariantTimeToDosDateTime(row->date, &dos_date, &dos_time);
+        ok_at(row->line)(res == row->result && (res != 1 || (dos_time == row->dos_time && dos_date == row->dos_date)),
+                         "%g: expected %d,%d(%d/%d/%d),%d(%d:%d:%d) got %d,%d(%d/%d/%d),%d(%d:%d:%d)\n", row->date,
+                         row->result, row->dos_date, DOS_DATE_PARTS(row->dos_date), row->dos_time,
+                         DOS_TIME_PARTS(row->dos_time), res, dos_date, DOS_DATE_PARTS(dos_date), dos_time,
+                         DOS_TIME_PARTS(dos_time));
+    }
+}
+
+/* The sub-tests in their fixed order; the formatting and the operator
+   sub-tests take their places here as they are written. */
 static void (*const subtests[])(void) = {
     test_VariantInit,
     test_VariantClear,
@@ -644,8 +935,12 @@ static void (*const subtests[])(void) = {
     test_VariantCopyInd,
     test_VarParseNumFromStr,
     test_VarNumFromParseNum,
-    /* test_VarUdateFromDate, test_VarDateFromUdate, test_SystemTimeToVariantTime,
-       test_VariantTimeToSystemTime, test_DosDateTimeToVariantTime, test_VariantTimeToDosDateTime */
+    test_VarUdateFromDate,
+    test_VarDateFromUdate,
+    test_SystemTimeToVariantTime,
+    test_VariantTimeToSystemTime,
+    test_DosDateTimeToVariantTime,
+    test_VariantTimeToDosDateTime,
     /* test_VarFormatNumber, test_VarFormat */
     /* test_VarAbs, test_VarNot */
     /* test_VarSub, test_VarMod */
