@@ -91,6 +91,16 @@ static BOOL vt_sweep_next(struct vt_sweep *s, USHORT skip_bits)
     return TRUE;
 }
 
+/* The swept VARIANT of the case: 16 zero bytes and the case's type; a
+   reference points at storage when storage is given. */
+static void sweep_variant(VARIANT *v, const struct vt_sweep *s, void *storage)
+{
+    memset(v, 0, sizeof(*v));
+    V_VT(v) = s->base | s->extra;
+    if (storage && (s->extra & VT_BYREF))
+        V_BYREF(v) = storage;
+}
+
 /* Whether base | extra is a type that VariantClear and VariantCopy accept. */
 static BOOL is_valid_clear_vt(VARTYPE base, USHORT extra)
 {
@@ -143,14 +153,12 @@ static void test_VariantClear(void)
        "VariantClear: Type set to %d, res %08lx\n", V_VT(&v), hres);
     ok(V_UI4(&v) == ~0u, "VariantClear: Overwrote value\n");
 
-    vt_sweep_start(&sweep);
-    while (vt_sweep_next(&sweep, 0)) {
+    for (vt_sweep_start(&sweep); vt_sweep_next(&sweep, 0);) {
         VARTYPE base = sweep.base;
         USHORT extra = sweep.extra;
 
         HRESULT expected = is_valid_clear_vt(base, extra) ? S_OK : DISP_E_BADVARTYPE;
-        memset(&v, 0, sizeof(v));
-        V_VT(&v) = base | extra;
+        sweep_variant(&v, &sweep, NULL);
         hres = VariantClear(&v);
         ok(hres == expected, "VariantClear: expected 0x%lX, got 0x%lX for vt %d | 0x%X\n", expected, hres, base,
            extra);
@@ -173,14 +181,12 @@ static void test_VariantCopy(void)
     HRESULT hres, expected;
 
     /* source is destination */
-    vt_sweep_start(&sweep);
-    while (vt_sweep_next(&sweep, 0)) {
+    for (vt_sweep_start(&sweep); vt_sweep_next(&sweep, 0);) {
         VARTYPE base = sweep.base;
         USHORT extra = sweep.extra;
 
         expected = expected_copy_source(base, extra);
-        memset(&src, 0, sizeof(src));
-        V_VT(&src) = base | extra;
+        sweep_variant(&src, &sweep, NULL);
         hres = VariantCopy(&src, &src);
         ok(hres == expected, "Copy(src==dst): expected 0x%lX, got 0x%lX for src==dest vt %d|0x%X\n", expected, hres,
            base, extra);
@@ -189,14 +195,12 @@ static void test_VariantCopy(void)
     /* bad destination */
     memset(&src, 0, sizeof(src));
     V_VT(&src) = VT_UI1;
-    vt_sweep_start(&sweep);
-    while (vt_sweep_next(&sweep, 0)) {
+    for (vt_sweep_start(&sweep); vt_sweep_next(&sweep, 0);) {
         VARTYPE base = sweep.base;
         USHORT extra = sweep.extra;
 
         expected = is_valid_clear_vt(base, extra) ? S_OK : DISP_E_BADVARTYPE;
-        memset(&dst, 0, sizeof(dst));
-        V_VT(&dst) = base | extra;
+        sweep_variant(&dst, &sweep, NULL);
         hres = VariantCopy(&dst, &src);
         ok(hres == expected, "Copy(bad dst): expected 0x%lX, got 0x%lX for dest vt %d|0x%X\n", expected, hres, base,
            extra);
@@ -205,14 +209,12 @@ static void test_VariantCopy(void)
     }
 
     /* bad source */
-    vt_sweep_start(&sweep);
-    while (vt_sweep_next(&sweep, 0)) {
+    for (vt_sweep_start(&sweep); vt_sweep_next(&sweep, 0);) {
         VARTYPE base = sweep.base;
         USHORT extra = sweep.extra;
 
         expected = expected_copy_source(base, extra);
-        memset(&src, 0, sizeof(src));
-        V_VT(&src) = base | extra;
+        sweep_variant(&src, &sweep, NULL);
         memset(&dst, 0, sizeof(dst));
         hres = VariantCopy(&dst, &src);
         ok(hres == expected, "Copy(bad src): expected 0x%lX, got 0x%lX for src vt %d|0x%X\n", expected, hres, base,
@@ -253,17 +255,13 @@ static void test_VariantCopyInd(void)
     memset(buffer, 0, sizeof(buffer));
 
     /* source is destination */
-    vt_sweep_start(&sweep);
-    while (vt_sweep_next(&sweep, VT_ARRAY)) {
+    for (vt_sweep_start(&sweep); vt_sweep_next(&sweep, VT_ARRAY);) {
         VARTYPE base = sweep.base;
         USHORT extra = sweep.extra;
 
         if (copyind_skips(base, extra))
             continue;
-        memset(&src, 0, sizeof(src));
-        V_VT(&src) = base | extra;
-        if (extra & VT_BYREF)
-            V_BYREF(&src) = buffer;
+        sweep_variant(&src, &sweep, buffer);
         expected = expected_copyind_source(base, extra);
         hres = VariantCopyInd(&src, &src);
         ok(hres == expected, "CopyInd(src==dst): expected 0x%lX, got 0x%lX for src==dst vt %d|0x%X\n", expected,
@@ -274,14 +272,12 @@ static void test_VariantCopyInd(void)
     memset(&src, 0, sizeof(src));
     V_VT(&src) = VT_UI1 | VT_BYREF;
     V_BYREF(&src) = buffer;
-    vt_sweep_start(&sweep);
-    while (vt_sweep_next(&sweep, 0)) {
+    for (vt_sweep_start(&sweep); vt_sweep_next(&sweep, 0);) {
         VARTYPE base = sweep.base;
         USHORT extra = sweep.extra;
 
         expected = is_valid_clear_vt(base, extra) ? S_OK : DISP_E_BADVARTYPE;
-        memset(&dst, 0, sizeof(dst));
-        V_VT(&dst) = base | extra;
+        sweep_variant(&dst, &sweep, NULL);
         hres = VariantCopyInd(&dst, &src);
         ok(hres == expected, "CopyInd(bad dst): expected 0x%lX, got 0x%lX for dst vt %d|0x%X\n", expected, hres,
            base, extra);
@@ -290,18 +286,14 @@ static void test_VariantCopyInd(void)
     }
 
     /* bad source */
-    vt_sweep_start(&sweep);
-    while (vt_sweep_next(&sweep, VT_ARRAY)) {
+    for (vt_sweep_start(&sweep); vt_sweep_next(&sweep, VT_ARRAY);) {
         VARTYPE base = sweep.base;
         USHORT extra = sweep.extra;
 
         if (copyind_skips(base, extra))
             continue;
         memset(&dst, 0, sizeof(dst));
-        memset(&src, 0, sizeof(src));
-        V_VT(&src) = base | extra;
-        if (extra & VT_BYREF)
-            V_BYREF(&src) = buffer;
+        sweep_variant(&src, &sweep, buffer);
         expected = expected_copyind_source(base, extra);
         hres = VariantCopyInd(&dst, &src);
         ok(hres == expected, "CopyInd(bad src): expected 0x%lX, got 0x%lX for src vt %d|0x%X\n", expected, hres,
@@ -571,6 +563,21 @@ static const struct number_row number_rows[] = {
     NUMBER("1", 0, 0, VTBIT_CY | VTBIT_DECIMAL, VT_CY, 1 * CY_MULTIPLIER),
 };
 
+/* The message of the type check of a row expecting type vt. */
+static const char *type_message(VARTYPE vt)
+{
+    switch (vt) {
+    case VT_I1: return "Expected Type = VT_I1, got %d\n";
+    case VT_UI1: return "Expected Type = VT_UI1, got %d\n";
+    case VT_I2: return "Expected Type = VT_I2, got %d\n";
+    case VT_UI2: return "Expected Type = VT_UI2, got %d\n";
+    case VT_I4: return "Expected Type = VT_I4, got %d\n";
+    case VT_R4: return "Expected Type = VT_R4, got %d\n";
+    case VT_R8: return "Expected Type = VT_R8, got %d\n";
+    default: return "Expected Type = VT_CY, got %d\n";
+    }
+}
+
 static void test_VarNumFromParseNum(void)
 {
     BYTE digits[128];
@@ -605,37 +612,30 @@ static void test_VarNumFromParseNum(void)
         ok_at(line)(hres == S_OK, "Call failed, hres = %08lx\n", hres);
         if (hres != S_OK)
             continue;
+        ok_at(line)(V_VT(&v) == row->vt, type_message(row->vt), V_VT(&v));
         switch (row->vt) {
         case VT_I1:
-            ok_at(line)(V_VT(&v) == VT_I1, "Expected Type = VT_I1, got %d\n", V_VT(&v));
             ok_at(line)(V_I1(&v) == row->value, "Expected i1 = %d, got %d\n", (int)row->value, V_I1(&v));
             break;
         case VT_UI1:
-            ok_at(line)(V_VT(&v) == VT_UI1, "Expected Type = VT_UI1, got %d\n", V_VT(&v));
             ok_at(line)(V_UI1(&v) == row->value, "Expected ui1 = %d, got %d\n", (int)row->value, V_UI1(&v));
             break;
         case VT_I2:
-            ok_at(line)(V_VT(&v) == VT_I2, "Expected Type = VT_I2, got %d\n", V_VT(&v));
             ok_at(line)(V_I2(&v) == row->value, "Expected i2 = %d, got %d\n", (int)row->value, V_I2(&v));
             break;
         case VT_UI2:
-            ok_at(line)(V_VT(&v) == VT_UI2, "Expected Type = VT_UI2, got %d\n", V_VT(&v));
             ok_at(line)(V_UI2(&v) == row->value, "Expected ui2 = %d, got %d\n", (int)row->value, V_UI2(&v));
             break;
         case VT_I4:
-            ok_at(line)(V_VT(&v) == VT_I4, "Expected Type = VT_I4, got %d\n", V_VT(&v));
             ok_at(line)(V_I4(&v) == row->value, "Expected i4 = %ld, got %ld\n", (LONG)row->value, V_I4(&v));
             break;
         case VT_R4:
-            ok_at(line)(V_VT(&v) == VT_R4, "Expected Type = VT_R4, got %d\n", V_VT(&v));
             ok_at(line)(V_R4(&v) == (float)row->real, "Expected r4 = %f, got %f\n", row->real, (double)V_R4(&v));
             break;
         case VT_R8:
-            ok_at(line)(V_VT(&v) == VT_R8, "Expected Type = VT_R8, got %d\n", V_VT(&v));
             ok_at(line)(V_R8(&v) == row->real, "Expected r8 = %g, got %g\n", row->real, V_R8(&v));
             break;
         case VT_CY:
-            ok_at(line)(V_VT(&v) == VT_CY, "Expected Type = VT_CY, got %d\n", V_VT(&v));
             ok_at(line)(V_CY(&v).int64 == row->value, "Expected cy = %lld, got %lld\n", (long long)row->value,
                         (long long)V_CY(&v).int64);
             break;
