@@ -118,13 +118,14 @@ static BOOL is_valid_clear_vt(VARTYPE base, USHORT extra)
 }
 
 /* Whether base | extra, with VT_BYREF, is a source VariantCopyInd reads
-   through. */
+   through: never with the VT_VECTOR or the top bit, whatever else; an
+   array; a value type. */
 static BOOL is_valid_copyind_vt(VARTYPE base, USHORT extra)
 {
-    if (extra & VT_ARRAY)
-        return TRUE;
     if (extra & (VT_VECTOR | VT_RESERVED))
         return FALSE;
+    if (extra & VT_ARRAY)
+        return TRUE;
     return (base >= VT_I2 && base <= VT_DECIMAL) || (base >= VT_I1 && base <= VT_UINT);
 }
 
