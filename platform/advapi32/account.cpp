@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "layer_text.h"
+
 namespace {
 
 // The login name of the effective user from the host's user database; an
@@ -47,23 +49,12 @@ extern "C" {
 
 BOOL WINAPI GetUserNameW(LPWSTR buffer, LPDWORD size)
 {
-    std::string login = login_name();
-    int n = MultiByteToWideChar(CP_UTF8, 0, login.c_str(), -1, nullptr, 0);
-    std::u16string name(n > 0 ? n - 1 : 0, 0);
-    if (n > 1)
-        MultiByteToWideChar(CP_UTF8, 0, login.c_str(), -1, name.data(), n);
-    return copy_name(name, buffer, size);
+    return copy_name(layer_wide_text(login_name().c_str()), buffer, size);
 }
 
 BOOL WINAPI GetUserNameA(LPSTR buffer, LPDWORD size)
 {
-    WCHAR wide[257];
-    DWORD count = 257;
-    if (!GetUserNameW(wide, &count))
-        return FALSE;
-    char narrow[257 * 2];
-    int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof(narrow), nullptr, nullptr);
-    return copy_name(std::string(narrow, n > 0 ? n - 1 : 0), buffer, size);
+    return copy_name(layer_ansi_text(layer_wide_text(login_name().c_str())), buffer, size);
 }
 
 } // extern "C"

@@ -253,6 +253,18 @@ LONG open_key_at(HKEY handle, const wstring &path, REGSAM access, PHKEY result)
     return r;
 }
 
+// Without a subkey name the handle itself comes back.
+LONG open_key_or_self(HKEY handle, const wstring &path, PHKEY result)
+{
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    if (path.empty()) {
+        *result = handle;
+        return ERROR_SUCCESS;
+    }
+    return open_key_at(handle, path, MAXIMUM_ALLOWED, result);
+}
+
 LONG create_key_at(HKEY handle, const wstring &path, const wstring &key_class, DWORD options, REGSAM access,
                    PHKEY result, LPDWORD disposition)
 {
@@ -298,12 +310,14 @@ template <typename C, typename S> bool put_name(const S &name, C *buffer, LPDWOR
     return true;
 }
 
-LONG enum_key(HKEY handle, DWORD index, subkey *found)
+// The index-th subkey or value of the key behind the handle.
+template <typename T>
+LONG enum_item(HKEY handle, REGSAM right, std::vector<T> (*list_of)(const key_ref &), DWORD index, T *found)
 {
     call c(handle, false);
-    if (c.need(KEY_ENUMERATE_SUB_KEYS) != ERROR_SUCCESS)
+    if (c.need(right) != ERROR_SUCCESS)
         return c.status;
-    std::vector<subkey> list = subkeys(c.key);
+    std::vector<T> list = list_of(c.key);
     if (index >= list.size())
         return ERROR_NO_MORE_ITEMS;
     *found = list[index];
@@ -317,7 +331,7 @@ LONG enum_key_ex(HKEY handle, DWORD index, C *name, LPDWORD name_size, C *key_cl
     if (!name || !name_size)
         return ERROR_INVALID_PARAMETER;
     subkey found;
-    LONG r = enum_key(handle, index, &found);
+    LONG r = enum_item(handle, KEY_ENUMERATE_SUB_KEYS, subkeys, index, &found);
     if (r != ERROR_SUCCESS)
         return r;
     S n = convert(found.name), k = convert(found.key_class);
@@ -411,18 +425,6 @@ LONG query_value(HKEY handle, const wstring &name, LPDWORD reserved, LPDWORD typ
     return r;
 }
 
-LONG enum_value(HKEY handle, DWORD index, value *found)
-{
-    call c(handle, false);
-    if (c.need(KEY_QUERY_VALUE) != ERROR_SUCCESS)
-        return c.status;
-    std::vector<value> list = values(c.key);
-    if (index >= list.size())
-        return ERROR_NO_MORE_ITEMS;
-    *found = list[index];
-    return ERROR_SUCCESS;
-}
-
 LONG delete_value(HKEY handle, const wstring &name)
 {
     call c(handle, true);
@@ -445,28 +447,9 @@ LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subkey, DWORD options, REGSAM access,
     return open_key_at(key, wide_of(subkey), access, result);
 }
 
-// Without a subkey name the handle itself comes back.
-LONG WINAPI RegOpenKeyW(HKEY key, LPCWSTR subkey, PHKEY result)
-{
-    if (!result)
-        return ERROR_INVALID_PARAMETER;
-    if (!subkey || !*subkey) {
-        *result = key;
-        return ERROR_SUCCESS;
-    }
-    return open_key_at(key, wide_of(subkey), MAXIMUM_ALLOWED, result);
-}
+LONG WINAPI RegOpenKeyW(HKEY key, LPCWSTR subkey, PHKEY result) { return open_key_or_self(key, wide_of(subkey), result); }
 
-LONG WINAPI RegOpenKeyA(HKEY key, LPCSTR subkey, PHKEY result)
-{
-    if (!result)
-        return ERROR_INVALID_PARAMETER;
-    if (!subkey || !*subkey) {
-        *result = key;
-        return ERROR_SUCCESS;
-    }
-    return open_key_at(key, wide_of(subkey), MAXIMUM_ALLOWED, result);
-}
+LONG WINAPI RegOpenKeyA(HKEY key, LPCSTR subkey, PHKEY result) { return open_key_or_self(key, wide_of(subkey), result); }
 
 LONG WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subkey, DWORD reserved, LPWSTR key_class, DWORD options,
                             REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition)
@@ -568,7 +551,7 @@ LONG WINAPI RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_count
     if (!name || !name_count || reserved || (data && !data_count))
         return ERROR_INVALID_PARAMETER;
     value v;
-    LONG r = enum_value(key, index, &v);
+    LONG r = enum_item(key, KEY_QUERY_VALUE, values, index, &v);
     if (r != ERROR_SUCCESS)
         return r;
     std::string out = delivered_data(v, false);
@@ -596,7 +579,7 @@ LONG WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD name_count,
     if (!name || !name_count || reserved || (data && !data_count))
         return ERROR_INVALID_PARAMETER;
     value v;
-    LONG r = enum_value(key, index, &v);
+    LONG r = enum_item(key, KEY_QUERY_VALUE, values, index, &v);
     if (r != ERROR_SUCCESS)
         return r;
     std::string out = delivered_data(v, true);

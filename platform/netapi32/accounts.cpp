@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include "layer_text.h"
+
 namespace {
 
 using net::wstring;
@@ -23,15 +25,6 @@ struct account {
     DWORD user_id; // the relative identifier
     DWORD privilege;
 };
-
-wstring from_utf8(const char *text)
-{
-    int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    wstring out(n > 0 ? n - 1 : 0, 0);
-    if (n > 1)
-        MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), n);
-    return out;
-}
 
 bool same_name(const wstring &a, const wstring &b) { return lstrcmpiW(a.c_str(), b.c_str()) == 0; }
 
@@ -61,7 +54,7 @@ std::vector<account> accounts()
     while (struct passwd *pw = getpwent()) {
         if (!pw->pw_name || !pw->pw_name[0] || (pw->pw_uid != self && !login_shell(pw->pw_shell)))
             continue;
-        wstring name = from_utf8(pw->pw_name);
+        wstring name = layer_wide_text(pw->pw_name);
         bool taken = false;
         for (const account &a : list)
             taken = taken || same_name(a.name, name);
@@ -69,7 +62,7 @@ std::vector<account> accounts()
             continue;
         std::string gecos = pw->pw_gecos ? pw->pw_gecos : "";
         gecos = gecos.substr(0, gecos.find(','));
-        list.push_back({name, from_utf8(gecos.c_str()), u"", UF_SCRIPT | UF_NORMAL_ACCOUNT,
+        list.push_back({name, layer_wide_text(gecos.c_str()), u"", UF_SCRIPT | UF_NORMAL_ACCOUNT,
                         1000 + static_cast<DWORD>(pw->pw_uid), static_cast<DWORD>(pw->pw_uid == 0 ? USER_PRIV_ADMIN : USER_PRIV_USER)});
     }
     endpwent();
@@ -164,15 +157,11 @@ NET_API_STATUS WINAPI NetQueryDisplayInformation(LPCWSTR server, DWORD level, DW
         entry.usri1_flags = a.flags;
         entry.usri1_user_id = a.user_id;
         entry.usri1_next_index = at + 1;
-        net::record_buffer one = records;
-        one.add(&entry,
-                {offsetof(NET_DISPLAY_USER, usri1_name), offsetof(NET_DISPLAY_USER, usri1_comment),
-                 offsetof(NET_DISPLAY_USER, usri1_full_name)},
-                {a.name, a.comment, a.full_name});
-        if (preferred_maximum_length != MAX_PREFERRED_LENGTH && records.count() > 0 &&
-            one.size() > preferred_maximum_length)
+        if (!records.add_within(preferred_maximum_length, &entry,
+                                {offsetof(NET_DISPLAY_USER, usri1_name), offsetof(NET_DISPLAY_USER, usri1_comment),
+                                 offsetof(NET_DISPLAY_USER, usri1_full_name)},
+                                {a.name, a.comment, a.full_name}))
             break;
-        records = one;
     }
     if (records.count() == 0)
         return NERR_Success;

@@ -45,6 +45,16 @@ void record_buffer::add(const void *fixed, const std::vector<size_t> &fields, co
     records_.push_back(record{std::string(static_cast<const char *>(fixed), record_size_), fields, texts});
 }
 
+bool record_buffer::add_within(DWORD limit, const void *fixed, const std::vector<size_t> &fields,
+                               const std::vector<wstring> &texts)
+{
+    add(fixed, fields, texts);
+    if (limit == MAX_PREFERRED_LENGTH || records_.size() == 1 || size() <= limit)
+        return true;
+    records_.pop_back();
+    return false;
+}
+
 size_t record_buffer::size() const
 {
     size_t total = records_.size() * record_size_;

@@ -31,6 +31,11 @@ public:
     // A record; `fields` are the byte offsets of its string pointers, and
     // `texts` their contents in the same order.
     void add(const void *fixed, const std::vector<size_t> &fields, const std::vector<wstring> &texts);
+    // Adds the record when the records then take no more than `limit`
+    // bytes, or when it is the first, or the limit is MAX_PREFERRED_LENGTH;
+    // false when it did not fit.
+    bool add_within(DWORD limit, const void *fixed, const std::vector<size_t> &fields,
+                    const std::vector<wstring> &texts);
     size_t count() const { return records_.size(); }
     // The bytes that the records so far take.
     size_t size() const;

@@ -162,15 +162,11 @@ NET_API_STATUS WINAPI NetWkstaTransportEnum(LMSTR server, DWORD level, LPBYTE *b
     for (; at < list.size(); at++) {
         WKSTA_TRANSPORT_INFO_0 info = {};
         info.wkti0_wan_ish = TRUE;
-        net::record_buffer one = records;
-        one.add(&info,
-                {offsetof(WKSTA_TRANSPORT_INFO_0, wkti0_transport_name),
-                 offsetof(WKSTA_TRANSPORT_INFO_0, wkti0_transport_address)},
-                {list[at].name, list[at].address});
-        if (preferred_maximum_length != MAX_PREFERRED_LENGTH && records.count() > 0 &&
-            one.size() > preferred_maximum_length)
+        if (!records.add_within(preferred_maximum_length, &info,
+                                {offsetof(WKSTA_TRANSPORT_INFO_0, wkti0_transport_name),
+                                 offsetof(WKSTA_TRANSPORT_INFO_0, wkti0_transport_address)},
+                                {list[at].name, list[at].address}))
             break;
-        records = one;
     }
     if (records.count() == 0)
         return NERR_Success;

@@ -14,27 +14,11 @@
 
 #include <cups/cups.h>
 
+#include "layer_text.h"
+
 namespace {
 
 typedef std::u16string wstring;
-
-wstring from_utf8(const char *text)
-{
-    int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    wstring out(n > 0 ? n - 1 : 0, 0);
-    if (n > 1)
-        MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), n);
-    return out;
-}
-
-std::string to_ansi(const wstring &text)
-{
-    int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(n > 0 ? n - 1 : 0, 0);
-    if (n > 1)
-        WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
-    return out;
-}
 
 wstring registry_default()
 {
@@ -57,7 +41,7 @@ wstring print_system_default()
     cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
     if (!dest)
         return wstring();
-    wstring name = from_utf8(dest->name);
+    wstring name = layer_wide_text(dest->name);
     cupsFreeDests(1, dest);
     return name;
 }
@@ -116,7 +100,7 @@ LONG driver_directory(const wstring &environment, wstring *directory)
         base = std::string(home) + "/.local/share";
     else
         base = "/tmp";
-    *directory = from_utf8((base + "/vole/spool/drivers/" + dir).c_str());
+    *directory = layer_wide_text((base + "/vole/spool/drivers/" + dir).c_str());
     return ERROR_SUCCESS;
 }
 
@@ -147,7 +131,7 @@ BOOL driver_directory_call(const wstring &server, const wstring &environment, DW
         SetLastError(r);
         return FALSE;
     }
-    std::string ansi = to_ansi(directory);
+    std::string ansi = layer_ansi_text(directory);
     DWORD bytes = narrow ? static_cast<DWORD>(ansi.size() + 1) : static_cast<DWORD>((directory.size() + 1) * 2);
     *needed = bytes;
     if (size < bytes) {
@@ -159,15 +143,19 @@ BOOL driver_directory_call(const wstring &server, const wstring &environment, DW
     return TRUE;
 }
 
-wstring wide_of(LPCSTR s)
+// The default printer in the caller's form.
+template <typename C, typename S> BOOL get_default_printer(C *buffer, LPDWORD size, S (*form)(const wstring &))
 {
-    if (!s)
-        return wstring();
-    int n = MultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0);
-    wstring out(n > 0 ? n - 1 : 0, 0);
-    if (n > 1)
-        MultiByteToWideChar(CP_ACP, 0, s, -1, out.data(), n);
-    return out;
+    if (!size) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    wstring name = default_printer();
+    if (name.empty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    return copy_text(form(name), buffer, size);
 }
 
 } // namespace
@@ -176,30 +164,12 @@ extern "C" {
 
 BOOL WINAPI GetDefaultPrinterW(LPWSTR buffer, LPDWORD size)
 {
-    if (!size) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    wstring name = default_printer();
-    if (name.empty()) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return FALSE;
-    }
-    return copy_text(name, buffer, size);
+    return get_default_printer<WCHAR, wstring>(buffer, size, [](const wstring &s) { return s; });
 }
 
 BOOL WINAPI GetDefaultPrinterA(LPSTR buffer, LPDWORD size)
 {
-    if (!size) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    wstring name = default_printer();
-    if (name.empty()) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return FALSE;
-    }
-    return copy_text(to_ansi(name), buffer, size);
+    return get_default_printer<CHAR, std::string>(buffer, size, layer_ansi_text);
 }
 
 BOOL WINAPI GetPrinterDriverDirectoryW(LPWSTR server, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD size,
@@ -212,7 +182,8 @@ BOOL WINAPI GetPrinterDriverDirectoryW(LPWSTR server, LPWSTR environment, DWORD 
 BOOL WINAPI GetPrinterDriverDirectoryA(LPSTR server, LPSTR environment, DWORD level, LPBYTE buffer, DWORD size,
                                        LPDWORD needed)
 {
-    return driver_directory_call(wide_of(server), wide_of(environment), level, buffer, size, needed, true);
+    return driver_directory_call(layer_wide_text(server, CP_ACP), layer_wide_text(environment, CP_ACP), level, buffer,
+                                 size, needed, true);
 }
 
 } // extern "C"

@@ -156,6 +156,18 @@ static void set_format(WAVEFORMATEX *wfx, int format)
     wfx->cbSize = 0;
 }
 
+/* A 16-bit stereo PCM format at the rate. */
+static void set_stereo_format(WAVEFORMATEX *format, DWORD rate)
+{
+    format->wFormatTag = WAVE_FORMAT_PCM;
+    format->nChannels = 2;
+    format->wBitsPerSample = 16;
+    format->nSamplesPerSec = rate;
+    format->nBlockAlign = format->nChannels * format->wBitsPerSample / 8;
+    format->nAvgBytesPerSec = format->nSamplesPerSec * format->nBlockAlign;
+    format->cbSize = 0;
+}
+
 static void check_output_format(int device, int format, DWORD flags, LPWAVEOUTCAPSA pcaps)
 {
     HWAVEOUT wout;
@@ -238,13 +250,7 @@ static void test_output_devices(void)
     rc = waveOutGetDevCapsA(ndev + 1, &caps, sizeof(caps));
     ok(rc == MMSYSERR_BADDEVICEID, "waveOutGetDevCapsA: MMSYSERR_BADDEVICEID expected, got %d\n", rc);
 
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 2;
-    format.wBitsPerSample = 16;
-    format.nSamplesPerSec = 44100;
-    format.nBlockAlign = format.nChannels * format.wBitsPerSample / 8;
-    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-    format.cbSize = 0;
+    set_stereo_format(&format, 44100);
     rc = waveOutOpen(&wout, ndev + 1, &format, 0, 0, CALLBACK_NULL);
     ok(rc == MMSYSERR_BADDEVICEID, "waveOutOpen: MMSYSERR_BADDEVICEID expected, got %d\n", rc);
 
@@ -286,13 +292,7 @@ static void test_output_devices(void)
 
         /* Try an invalid format to test error handling */
         trace("Testing invalid 2MHz format\n");
-        format.wFormatTag = WAVE_FORMAT_PCM;
-        format.nChannels = 2;
-        format.wBitsPerSample = 16;
-        format.nSamplesPerSec = 2000000; /* 2MHz! */
-        format.nBlockAlign = format.nChannels * format.wBitsPerSample / 8;
-        format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-        format.cbSize = 0;
+        set_stereo_format(&format, 2000000); /* 2MHz! */
         oformat = format;
         rc = waveOutOpen(&wout, d, &format, 0, 0, WAVE_FORMAT_DIRECT);
         ok(rc == WAVERR_BADFORMAT, "waveOutOpen: opening the device at 2MHz should fail %d: rc=%d\n", d, rc);
@@ -302,13 +302,7 @@ static void test_output_devices(void)
             waveOutClose(wout);
         }
 
-        format.wFormatTag = WAVE_FORMAT_PCM;
-        format.nChannels = 2;
-        format.wBitsPerSample = 16;
-        format.nSamplesPerSec = 2000000; /* 2MHz! */
-        format.nBlockAlign = format.nChannels * format.wBitsPerSample / 8;
-        format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-        format.cbSize = 0;
+        set_stereo_format(&format, 2000000); /* 2MHz! */
         rc = waveOutOpen(&wout, d, &format, 0, 0, WAVE_FORMAT_DIRECT);
         ok(rc == WAVERR_BADFORMAT || rc == MMSYSERR_INVALFLAG,
            "waveOutOpen: opening the device at 2MHz should fail %d: rc=%d\n", d, rc);
@@ -413,13 +407,7 @@ static void test_input_devices(void)
     ok(rc == MMSYSERR_BADDEVICEID, "waveInGetDevCapsA: MMSYSERR_BADDEVICEID expected, got %d(%s)\n", rc,
        input_error_text(rc));
 
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 2;
-    format.wBitsPerSample = 16;
-    format.nSamplesPerSec = 44100;
-    format.nBlockAlign = format.nChannels * format.wBitsPerSample / 8;
-    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-    format.cbSize = 0;
+    set_stereo_format(&format, 44100);
     rc = waveInOpen(&win, ndev + 1, &format, 0, 0, CALLBACK_NULL);
     ok(rc == MMSYSERR_BADDEVICEID, "waveInOpen: MMSYSERR_BADDEVICEID expected, got %d(%s)\n", rc,
        input_error_text(rc));
@@ -463,13 +451,7 @@ static void test_input_devices(void)
 
         /* Try an invalid format to test error handling */
         trace("Testing invalid 2MHz format\n");
-        format.wFormatTag = WAVE_FORMAT_PCM;
-        format.nChannels = 2;
-        format.wBitsPerSample = 16;
-        format.nSamplesPerSec = 2000000; /* 2MHz! */
-        format.nBlockAlign = format.nChannels * format.wBitsPerSample / 8;
-        format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-        format.cbSize = 0;
+        set_stereo_format(&format, 2000000); /* 2MHz! */
         oformat = format;
         rc = waveInOpen(&win, d, &format, 0, 0, WAVE_FORMAT_DIRECT);
         ok(rc == WAVERR_BADFORMAT, "waveInOpen: opening the device at 2MHz should fail %d: rc=%d\n", d, rc);
@@ -479,13 +461,7 @@ static void test_input_devices(void)
             waveInClose(win);
         }
 
-        format.wFormatTag = WAVE_FORMAT_PCM;
-        format.nChannels = 2;
-        format.wBitsPerSample = 16;
-        format.nSamplesPerSec = 2000000; /* 2MHz! */
-        format.nBlockAlign = format.nChannels * format.wBitsPerSample / 8;
-        format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-        format.cbSize = 0;
+        set_stereo_format(&format, 2000000); /* 2MHz! */
         rc = waveInOpen(&win, d, &format, 0, 0, WAVE_FORMAT_DIRECT);
         ok(rc == WAVERR_BADFORMAT || rc == MMSYSERR_INVALFLAG,
            "waveInOpen: opening the device at 2MHz should fail %d: rc=%d\n", d, rc);
