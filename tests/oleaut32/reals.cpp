@@ -16,6 +16,7 @@
 #include <string>
 
 #include "check.h"
+#include "values.h"
 
 namespace {
 
@@ -62,24 +63,6 @@ template <class S, class T, class F> void run_rows(const char *name, F call, con
 #define R(in, text) {__LINE__, in, S_OK, text}
 #define OF(in) {__LINE__, in, DISP_E_OVERFLOW, nullptr}
 #define ERR(in, hr) {__LINE__, in, hr, nullptr}
-
-CY cy(long long v)
-{
-    CY c;
-    c.int64 = v;
-    return c;
-}
-
-DECIMAL dec(BYTE scale, BYTE sign, ULONG hi, ULONG64 lo)
-{
-    DECIMAL d;
-    d.wReserved = 0xBEEF; /* never read */
-    d.scale = scale;
-    d.sign = sign;
-    d.Hi32 = hi;
-    d.Lo64 = lo;
-    return d;
-}
 
 HRESULT r4_from_dec(DECIMAL d, float *out) { return VarR4FromDec(&d, out); }
 HRESULT r8_from_dec(DECIMAL d, double *out) { return VarR8FromDec(&d, out); }
