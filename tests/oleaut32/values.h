@@ -2,8 +2,7 @@
 #ifndef VOLE_TESTS_OLEAUT32_VALUES_H
 #define VOLE_TESTS_OLEAUT32_VALUES_H
 
-#include <windows.h>
-#include <oleauto.h>
+#include "decimals.h"
 
 /* A currency amount given as its 64-bit integer (the amount times 10000). */
 inline CY cy(long long v)
@@ -13,16 +12,10 @@ inline CY cy(long long v)
     return c;
 }
 
-/* A DECIMAL; its reserved word holds junk, which no conversion may read. */
+/* A DECIMAL whose reserved word holds junk, which no conversion may read. */
 inline DECIMAL dec(BYTE scale, BYTE sign, ULONG hi, ULONG64 lo)
 {
-    DECIMAL d;
-    d.wReserved = 0xBEEF;
-    d.scale = scale;
-    d.sign = sign;
-    d.Hi32 = hi;
-    d.Lo64 = lo;
-    return d;
+    return make_dec(scale, sign, hi, lo, 0xBEEF);
 }
 
 #endif

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "check.h"
-#include "values.h"
+#include "decimals.h"
 
 namespace {
 
@@ -442,23 +442,23 @@ void arithmetic()
     };
     const ULONG64 all = 0xFFFFFFFFFFFFFFFFull;
     const dec_case cases[] = {
-        {__LINE__, dec(0, 0, 0, 1), dec(0, 0, 0, 1), S_OK, dec(0, 0, 0, 2)},
-        {__LINE__, dec(1, 0, 0, 15), dec(2, 0, 0, 25), S_OK, dec(2, 0, 0, 175)},
-        {__LINE__, dec(0, DECIMAL_NEG, 0, 1), dec(0, 0, 0, 1), S_OK, dec(0, 0, 0, 0)},
-        {__LINE__, dec(0, 0, 0, 1), dec(1, DECIMAL_NEG, 0, 25), S_OK, dec(1, DECIMAL_NEG, 0, 15)},
-        {__LINE__, dec(0, 0, 0, all), dec(0, 0, 0, 1), S_OK, dec(0, 0, 1, 0)},
-        {__LINE__, dec(0, 0, 0xFFFFFFFF, all), dec(0, 0, 0, 1), DISP_E_OVERFLOW, dec(0, 0, 0, 0)},
-        {__LINE__, dec(0, DECIMAL_NEG, 0xFFFFFFFF, all), dec(0, DECIMAL_NEG, 0, 1), DISP_E_OVERFLOW,
-         dec(0, 0, 0, 0)},
+        {__LINE__, make_dec(0, 0, 0, 1), make_dec(0, 0, 0, 1), S_OK, make_dec(0, 0, 0, 2)},
+        {__LINE__, make_dec(1, 0, 0, 15), make_dec(2, 0, 0, 25), S_OK, make_dec(2, 0, 0, 175)},
+        {__LINE__, make_dec(0, DECIMAL_NEG, 0, 1), make_dec(0, 0, 0, 1), S_OK, make_dec(0, 0, 0, 0)},
+        {__LINE__, make_dec(0, 0, 0, 1), make_dec(1, DECIMAL_NEG, 0, 25), S_OK, make_dec(1, DECIMAL_NEG, 0, 15)},
+        {__LINE__, make_dec(0, 0, 0, all), make_dec(0, 0, 0, 1), S_OK, make_dec(0, 0, 1, 0)},
+        {__LINE__, make_dec(0, 0, 0xFFFFFFFF, all), make_dec(0, 0, 0, 1), DISP_E_OVERFLOW, make_dec(0, 0, 0, 0)},
+        {__LINE__, make_dec(0, DECIMAL_NEG, 0xFFFFFFFF, all), make_dec(0, DECIMAL_NEG, 0, 1), DISP_E_OVERFLOW,
+         make_dec(0, 0, 0, 0)},
         /* digits that no longer fit are rounded away, half to even */
-        {__LINE__, dec(0, 0, 0xFFFFFFFF, all), dec(1, 0, 0, 4), S_OK, dec(0, 0, 0xFFFFFFFF, all)},
-        {__LINE__, dec(0, 0, 0xFFFFFFFF, all), dec(1, 0, 0, 5), DISP_E_OVERFLOW, dec(0, 0, 0, 0)},
-        {__LINE__, dec(0, 0, 0xFFFFFFFF, all - 1), dec(1, 0, 0, 5), S_OK, dec(0, 0, 0xFFFFFFFF, all - 1)},
-        {__LINE__, dec(28, 0, 0, 1), dec(0, 0, 0xFFFFFFFF, all - 1), S_OK,
-         dec(0, 0, 0xFFFFFFFF, all - 1)},
-        {__LINE__, dec(28, 0, 0, 5), dec(0, 0, 0, 1), S_OK, dec(28, 0, 0x204FCE5E, 0x3E25026110000005ull)},
-        {__LINE__, dec(29, 0, 0, 1), dec(0, 0, 0, 1), E_INVALIDARG, dec(0, 0, 0, 0)},
-        {__LINE__, dec(0, 0, 0, 1), dec(0, 1, 0, 1), E_INVALIDARG, dec(0, 0, 0, 0)},
+        {__LINE__, make_dec(0, 0, 0xFFFFFFFF, all), make_dec(1, 0, 0, 4), S_OK, make_dec(0, 0, 0xFFFFFFFF, all)},
+        {__LINE__, make_dec(0, 0, 0xFFFFFFFF, all), make_dec(1, 0, 0, 5), DISP_E_OVERFLOW, make_dec(0, 0, 0, 0)},
+        {__LINE__, make_dec(0, 0, 0xFFFFFFFF, all - 1), make_dec(1, 0, 0, 5), S_OK, make_dec(0, 0, 0xFFFFFFFF, all - 1)},
+        {__LINE__, make_dec(28, 0, 0, 1), make_dec(0, 0, 0xFFFFFFFF, all - 1), S_OK,
+         make_dec(0, 0, 0xFFFFFFFF, all - 1)},
+        {__LINE__, make_dec(28, 0, 0, 5), make_dec(0, 0, 0, 1), S_OK, make_dec(28, 0, 0x204FCE5E, 0x3E25026110000005ull)},
+        {__LINE__, make_dec(29, 0, 0, 1), make_dec(0, 0, 0, 1), E_INVALIDARG, make_dec(0, 0, 0, 0)},
+        {__LINE__, make_dec(0, 0, 0, 1), make_dec(0, 1, 0, 1), E_INVALIDARG, make_dec(0, 0, 0, 0)},
     };
     for (const dec_case &c : cases) {
         VARIANT out; /* the sum lands in a variant: its type must survive */
