@@ -12,7 +12,6 @@ struct button_state : control_state {
     bool tracking = false; // the left button went down on it
     bool space = false;    // the space bar is down on it
     bool clicking = false; // BM_CLICK is on its way
-    HFONT font = nullptr;
     HANDLE image = nullptr;
 };
 
@@ -130,6 +129,10 @@ LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
         return 0;
     DWORD style = control_style(hwnd);
     UINT type = button_type(style);
+    bool push = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_PUSHBOX;
+    LRESULT result;
+    if (common_control_message(hwnd, *st, msg, wp, lp, unicode, push ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC, result))
+        return result;
     switch (msg) {
     case WM_GETDLGCODE:
         return dialog_code(type);
@@ -142,16 +145,6 @@ LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
         LRESULT r = def_window_proc(hwnd, msg, wp, lp, unicode);
         InvalidateRect(hwnd, nullptr, TRUE);
         return r;
-    }
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc) {
-            bool push = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_PUSHBOX;
-            ask_colours(hwnd, push ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC, dc, unicode);
-            EndPaint(hwnd, &ps);
-        }
-        return 0;
     }
     case WM_LBUTTONDBLCLK:
         if ((style & BS_NOTIFY) || is_radio(type) || type == BS_OWNERDRAW) {
@@ -220,13 +213,6 @@ LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
         if (style & BS_NOTIFY)
             notify_parent(hwnd, BN_KILLFOCUS, unicode);
         return 0;
-    case WM_SETFONT:
-        st->font = reinterpret_cast<HFONT>(wp);
-        if (LOWORD(lp))
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(st->font);
     case BM_GETCHECK:
         return is_checkable(type) ? st->check : BST_UNCHECKED;
     case BM_SETCHECK:
@@ -279,12 +265,5 @@ LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
 
 } // namespace
 
-LRESULT WINAPI button_proc_a(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
-    return button_proc(hwnd, msg, wp, lp, false);
-}
-
-LRESULT WINAPI button_proc_w(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
-    return button_proc(hwnd, msg, wp, lp, true);
-}
+LRESULT WINAPI button_proc_a(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return button_proc(hwnd, msg, wp, lp, false); }
+LRESULT WINAPI button_proc_w(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return button_proc(hwnd, msg, wp, lp, true); }

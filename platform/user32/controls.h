@@ -63,6 +63,36 @@ inline void ask_colours(HWND hwnd, UINT message, HDC dc, bool unicode)
         send_message(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd), unicode);
 }
 
+// The messages every control answers alike: WM_SETFONT and WM_GETFONT,
+// and WM_PAINT, which asks the parent for the colours of
+// `colour_message` and draws nothing.  True when `msg` was one of them,
+// with its result in `result`.
+inline bool common_control_message(HWND hwnd, control_state &st, UINT msg, WPARAM wp, LPARAM lp, bool unicode,
+                                   UINT colour_message, LRESULT &result)
+{
+    result = 0;
+    switch (msg) {
+    case WM_SETFONT:
+        st.font = reinterpret_cast<HFONT>(wp);
+        if (LOWORD(lp))
+            InvalidateRect(hwnd, nullptr, TRUE);
+        return true;
+    case WM_GETFONT:
+        result = reinterpret_cast<LRESULT>(st.font);
+        return true;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (dc) {
+            ask_colours(hwnd, colour_message, dc, unicode);
+            EndPaint(hwnd, &ps);
+        }
+        return true;
+    }
+    }
+    return false;
+}
+
 // A string parameter in the character set of the entry called.
 inline wstring16 text_param(LPARAM lp, bool unicode)
 {

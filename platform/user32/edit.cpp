@@ -15,7 +15,6 @@ struct edit_state : control_state {
     size_t limit = 32767; // characters the user may enter
     bool modified = false;
     WCHAR password = 0;
-    HFONT font = nullptr;
 
     size_t start() const { return anchor < caret ? anchor : caret; }
     size_t end() const { return anchor < caret ? caret : anchor; }
@@ -128,6 +127,10 @@ LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
     DWORD style = control_style(hwnd);
     bool multi = multiline(style);
     bool read_only = (style & ES_READONLY) != 0;
+    bool grey = read_only || (style & WS_DISABLED);
+    LRESULT result;
+    if (common_control_message(hwnd, *st, msg, wp, lp, unicode, grey ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, result))
+        return result;
     switch (msg) {
     case WM_CREATE:
         if (style & ES_PASSWORD)
@@ -208,23 +211,6 @@ LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
         InvalidateRect(hwnd, nullptr, TRUE);
         notify_parent(hwnd, EN_KILLFOCUS, unicode);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc) {
-            bool grey = read_only || (style & WS_DISABLED);
-            ask_colours(hwnd, grey ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, dc, unicode);
-            EndPaint(hwnd, &ps);
-        }
-        return 0;
-    }
-    case WM_SETFONT:
-        st->font = reinterpret_cast<HFONT>(wp);
-        if (LOWORD(lp))
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(st->font);
     case WM_CLEAR:
         if (!read_only)
             replace_selection(hwnd, *st, wstring16(), unicode);
@@ -338,5 +324,4 @@ LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
 } // namespace
 
 LRESULT WINAPI edit_proc_a(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return edit_proc(hwnd, msg, wp, lp, false); }
-
 LRESULT WINAPI edit_proc_w(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return edit_proc(hwnd, msg, wp, lp, true); }

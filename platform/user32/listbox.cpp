@@ -32,7 +32,6 @@ struct listbox_state : control_state {
     int item_height = 16;
     int selected_count = 0; // multiple and extended modes
     bool tracking = false;  // the left button went down in it
-    HFONT font = nullptr;
     LCID locale = 0;
 
     int count() const { return static_cast<int>(items.size()); }
@@ -280,6 +279,24 @@ int key_target(HWND hwnd, const listbox_state &st, WPARAM vk)
     return std::clamp(t, 0, last);
 }
 
+// LBS_WANTKEYBOARDINPUT: the parent hears of a key (WM_VKEYTOITEM) or a
+// character (WM_CHARTOITEM) first.  It answers -2 when it has handled it,
+// an index to move there instead, -1 to leave it to the list box.  True
+// when nothing is left to do.
+bool parent_took_key(HWND hwnd, listbox_state &st, UINT message, WPARAM key, bool unicode)
+{
+    HWND parent = GetParent(hwnd);
+    if (!parent)
+        return false;
+    LRESULT r = send_message(parent, message, MAKEWPARAM(key, st.caret), reinterpret_cast<LPARAM>(hwnd), unicode);
+    if (r == -2 || !IsWindow(hwnd))
+        return true;
+    if (r < 0)
+        return false;
+    choose(hwnd, st, static_cast<int>(r), false, false, false, unicode);
+    return true;
+}
+
 LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
 {
     std::shared_ptr<listbox_state> st = control_data<listbox_state>(hwnd);
@@ -288,6 +305,9 @@ LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
     DWORD style = control_style(hwnd);
     select_mode mode = mode_of(style);
     bool single = mode == select_mode::single;
+    LRESULT result;
+    if (common_control_message(hwnd, *st, msg, wp, lp, unicode, WM_CTLCOLORLISTBOX, result))
+        return result;
     switch (msg) {
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -540,18 +560,8 @@ LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
         st->tracking = false;
         return 0;
     case WM_KEYDOWN: {
-        if (style & LBS_WANTKEYBOARDINPUT) {
-            HWND parent = GetParent(hwnd);
-            LRESULT r = parent ? send_message(parent, WM_VKEYTOITEM, MAKEWPARAM(wp, st->caret),
-                                              reinterpret_cast<LPARAM>(hwnd), unicode)
-                               : -1;
-            if (r == -2 || !IsWindow(hwnd))
-                return 0;
-            if (r >= 0) {
-                choose(hwnd, *st, static_cast<int>(r), false, false, false, unicode);
-                return 0;
-            }
-        }
+        if ((style & LBS_WANTKEYBOARDINPUT) && parent_took_key(hwnd, *st, WM_VKEYTOITEM, wp, unicode))
+            return 0;
         if (!st->count())
             return 0;
         bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
@@ -576,18 +586,8 @@ LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
     case WM_CHAR: {
         // Type-ahead: the next item whose text starts with the character.
         WCHAR ch = char_param(wp, unicode);
-        if (style & LBS_WANTKEYBOARDINPUT) {
-            HWND parent = GetParent(hwnd);
-            LRESULT r = parent ? send_message(parent, WM_CHARTOITEM, MAKEWPARAM(ch, st->caret),
-                                              reinterpret_cast<LPARAM>(hwnd), unicode)
-                               : -1;
-            if (r == -2 || !IsWindow(hwnd))
-                return 0;
-            if (r >= 0) {
-                choose(hwnd, *st, static_cast<int>(r), false, false, false, unicode);
-                return 0;
-            }
-        }
+        if ((style & LBS_WANTKEYBOARDINPUT) && parent_took_key(hwnd, *st, WM_CHARTOITEM, ch, unicode))
+            return 0;
         if (ch < 0x20 || !has_strings(style) || !st->count())
             return 0;
         int n = st->count();
@@ -608,34 +608,11 @@ LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
         InvalidateRect(hwnd, nullptr, TRUE);
         notify(hwnd, LBN_KILLFOCUS, unicode);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc) {
-            ask_colours(hwnd, WM_CTLCOLORLISTBOX, dc, unicode);
-            EndPaint(hwnd, &ps);
-        }
-        return 0;
-    }
-    case WM_SETFONT:
-        st->font = reinterpret_cast<HFONT>(wp);
-        if (LOWORD(lp))
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(st->font);
     }
     return def_window_proc(hwnd, msg, wp, lp, unicode);
 }
 
 } // namespace
 
-LRESULT WINAPI listbox_proc_a(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
-    return listbox_proc(hwnd, msg, wp, lp, false);
-}
-
-LRESULT WINAPI listbox_proc_w(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
-    return listbox_proc(hwnd, msg, wp, lp, true);
-}
+LRESULT WINAPI listbox_proc_a(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return listbox_proc(hwnd, msg, wp, lp, false); }
+LRESULT WINAPI listbox_proc_w(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return listbox_proc(hwnd, msg, wp, lp, true); }

@@ -6,7 +6,6 @@
 namespace {
 
 struct static_state : control_state {
-    HFONT font = nullptr;
     HANDLE icon = nullptr;   // SS_ICON: an icon or a cursor
     HANDLE image = nullptr;  // SS_BITMAP, SS_ENHMETAFILE
 };
@@ -17,6 +16,9 @@ LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
     if (!st)
         return 0;
     DWORD style = control_style(hwnd);
+    LRESULT result;
+    if (common_control_message(hwnd, *st, msg, wp, lp, unicode, WM_CTLCOLORSTATIC, result))
+        return result;
     switch (msg) {
     case WM_GETDLGCODE:
         return DLGC_STATIC;
@@ -39,22 +41,6 @@ LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
         InvalidateRect(hwnd, nullptr, TRUE);
         return r;
     }
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc) {
-            ask_colours(hwnd, WM_CTLCOLORSTATIC, dc, unicode);
-            EndPaint(hwnd, &ps);
-        }
-        return 0;
-    }
-    case WM_SETFONT:
-        st->font = reinterpret_cast<HFONT>(wp);
-        if (LOWORD(lp))
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(st->font);
     case STM_SETICON: {
         HANDLE old = st->icon;
         st->icon = reinterpret_cast<HANDLE>(wp);
@@ -78,12 +64,5 @@ LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
 
 } // namespace
 
-LRESULT WINAPI static_proc_a(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
-    return static_proc(hwnd, msg, wp, lp, false);
-}
-
-LRESULT WINAPI static_proc_w(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
-    return static_proc(hwnd, msg, wp, lp, true);
-}
+LRESULT WINAPI static_proc_a(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return static_proc(hwnd, msg, wp, lp, false); }
+LRESULT WINAPI static_proc_w(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return static_proc(hwnd, msg, wp, lp, true); }

@@ -85,6 +85,7 @@ struct thread_state;
 // The state a control procedure keeps for its window (see controls.h).
 struct control_state {
     virtual ~control_state() = default;
+    HFONT font = nullptr; // WM_SETFONT
 };
 
 struct dialog_info {
