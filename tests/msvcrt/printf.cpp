@@ -17,6 +17,12 @@
 
 #include "check.h"
 
+// The compiler checks formats by the host's rules ("%S" as a wchar_t
+// string) and knows what the host's snprintf cuts; the calls here are the
+// platform's.
+#pragma GCC diagnostic ignored "-Wformat"
+#pragma GCC diagnostic ignored "-Wformat-truncation"
+
 namespace {
 
 // The text of one call, through vsnprintf; the result must be its length.
