@@ -101,6 +101,20 @@ function(vole_layout_module)
   set(${G_VARIABLE} ${output} PARENT_SCOPE)
 endfunction()
 
+# vole_not_in_shell(PROGRAMS regex MODULES regex)
+# Takes test programs that are fixtures of our own tests, and the paths of
+# their modules, off the lists the shell's catalogue is made from.
+function(vole_not_in_shell)
+  cmake_parse_arguments(N "" "PROGRAMS;MODULES" "" ${ARGN})
+  foreach(pair "VOLE_TEST_PROGRAMS;${N_PROGRAMS}" "VOLE_TEST_MODULE_PATHS;${N_MODULES}")
+    list(GET pair 0 property)
+    list(GET pair 1 regex)
+    get_property(entries GLOBAL PROPERTY ${property})
+    list(FILTER entries EXCLUDE REGEX "${regex}")
+    set_property(GLOBAL PROPERTY ${property} ${entries})
+  endforeach()
+endfunction()
+
 define_property(TARGET PROPERTY VOLE_DLL
   BRIEF_DOCS "file name of the DLL a test program tests"
   FULL_DOCS "file name of the DLL a test program tests")

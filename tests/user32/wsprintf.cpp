@@ -38,21 +38,6 @@ std::u16string wide_text(const WCHAR *format, ...)
     return std::u16string(buffer, n);
 }
 
-std::string shown(const std::u16string &s)
-{
-    std::string out;
-    for (char16_t c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            char b[12];
-            snprintf(b, sizeof(b), "\\u%04x", static_cast<unsigned>(c));
-            out += b;
-        }
-    }
-    return out;
-}
-
 void check_narrow()
 {
     static const struct {
@@ -99,7 +84,7 @@ void check_wide()
         {"other", wide_text(u"%%|%y|%+d|%f", 1.0), u"%|y|+d|f"},
     };
     for (const auto &c : cases)
-        CHECK_TEXT(shown(c.got), shown(c.expected), std::string("wsprintfW ") + c.what);
+        CHECK_TEXT(check::visible16(c.got), check::visible16(c.expected), std::string("wsprintfW ") + c.what);
 }
 
 void check_limit()
