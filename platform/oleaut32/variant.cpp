@@ -2,6 +2,7 @@
 // goes through the same engine as the Var<T>From<S> exports.
 
 #include "engine.h"
+#include "date.h"
 
 #include <cstring>
 
@@ -169,12 +170,13 @@ static HRESULT store_variant_exact(const whole &w, VARTYPE vt, LCID lcid, VARIAN
     case VT_R8:
         V_R8(out) = w.neg ? -static_cast<double>(w.mag) : static_cast<double>(w.mag);
         break;
-    case VT_DATE:
-        /* 1 January 100 to 31 December 9999 */
-        if (w.mag > (w.neg ? 657434u : 2958465u))
+    case VT_DATE: {
+        double d = w.neg ? -static_cast<double>(w.mag) : static_cast<double>(w.mag);
+        if (!date_in_range(d))
             return DISP_E_OVERFLOW;
-        V_DATE(out) = w.neg ? -static_cast<double>(w.mag) : static_cast<double>(w.mag);
+        V_DATE(out) = d;
         break;
+    }
     case VT_CY: {
         const uint64_t limit = (w.neg ? 0x8000000000000000ull : 0x7FFFFFFFFFFFFFFFull) / 10000;
         if (w.mag > limit)
