@@ -1,10 +1,12 @@
-// Numbers to text.  A floating value is first turned into decimal digits
-// (its exact binary value rounded to a number of significant digits, half
-// away from zero); the digits become text in the general form: plain
-// digits with the locale's decimal separator, or a mantissa and an
-// exponent ("1.5E+07", "1E-05") when the value is too large or too small
-// for the digits it has.
+// Numbers and dates to text.  A floating value is first turned into
+// decimal digits (its exact binary value rounded to a number of significant
+// digits, half away from zero); the digits become text in the general
+// form: plain digits with the locale's decimal separator, or a mantissa and
+// an exponent ("1.5E+07", "1E-05") when the value is too large or too small
+// for the digits it has.  A date is written with the locale's short date
+// and time formats.
 
+#include "date.h"
 #include "engine.h"
 
 #include <cmath>
@@ -231,6 +233,163 @@ HRESULT real_text(double x, int significant, LCID lcid, BSTR *out)
     return number_text(&np, digits, significant, lcid, out);
 }
 
+namespace {
+
+/* A text of the locale, English (United States) when it has none. */
+void locale_text(LCID lcid, LCTYPE type, WCHAR *out, int size)
+{
+    if (GetLocaleInfoW(lcid, type | LOCALE_NOUSEROVERRIDE, out, size) <= 0 &&
+        GetLocaleInfoW(0x0409, type | LOCALE_NOUSEROVERRIDE, out, size) <= 0)
+        out[0] = 0;
+}
+
+struct text_buffer {
+    OLECHAR text[256];
+    int n = 0;
+
+    void put(WCHAR c)
+    {
+        if (n < 255)
+            text[n++] = c;
+    }
+    void put(const WCHAR *s)
+    {
+        for (; *s; s++)
+            put(*s);
+    }
+    /* at least `width` digits */
+    void number(long v, int width)
+    {
+        WCHAR digits[24];
+        int k = 0;
+        bool neg = v < 0;
+        unsigned long m = neg ? 0 - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+        do {
+            digits[k++] = static_cast<WCHAR>('0' + m % 10);
+            m /= 10;
+        } while (m);
+        if (neg)
+            put('-');
+        for (int i = k; i < width; i++)
+            put('0');
+        while (k)
+            put(digits[--k]);
+    }
+};
+
+/* One of the locale's date or time pictures, filled from the fields: d to
+   dddd, M to MMMM, y to yyyy, h, hh, H, HH, m, mm, s, ss, t and tt; text
+   between single quotes stands as it is ('' is a quote); g, the era, is
+   not written; any other character is copied. */
+void picture(const WCHAR *pic, const calendar_fields &f, LCID lcid, text_buffer *out)
+{
+    WCHAR name[64];
+    for (const WCHAR *p = pic; *p;) {
+        WCHAR c = *p;
+        int run = 1;
+        while (p[run] == c)
+            run++;
+        switch (c) {
+        case '\'':
+            p++;
+            while (*p) {
+                if (*p == '\'' && p[1] == '\'') {
+                    out->put('\'');
+                    p += 2;
+                } else if (*p == '\'') {
+                    p++;
+                    break;
+                } else {
+                    out->put(*p++);
+                }
+            }
+            continue;
+        case 'd':
+            if (run <= 2) {
+                out->number(f.day, run);
+            } else {
+                /* the day names run from Monday */
+                int index = (f.weekday + 6) % 7;
+                locale_text(lcid, (run == 3 ? LOCALE_SABBREVDAYNAME1 : LOCALE_SDAYNAME1) + index, name, 64);
+                out->put(name);
+            }
+            break;
+        case 'M':
+            if (run <= 2) {
+                out->number(f.month, run);
+            } else {
+                locale_text(lcid, (run == 3 ? LOCALE_SABBREVMONTHNAME1 : LOCALE_SMONTHNAME1) + f.month - 1, name, 64);
+                out->put(name);
+            }
+            break;
+        case 'y':
+            if (run <= 2)
+                out->number(f.year % 100, run);
+            else
+                out->number(f.year, 1);
+            break;
+        case 'h':
+            out->number(f.hour % 12 ? f.hour % 12 : 12, run > 1 ? 2 : 1);
+            break;
+        case 'H':
+            out->number(f.hour, run > 1 ? 2 : 1);
+            break;
+        case 'm':
+            out->number(f.minute, run > 1 ? 2 : 1);
+            break;
+        case 's':
+            out->number(f.second, run > 1 ? 2 : 1);
+            break;
+        case 't':
+            locale_text(lcid, f.hour < 12 ? LOCALE_S1159 : LOCALE_S2359, name, 64);
+            if (run == 1)
+                name[name[0] ? 1 : 0] = 0;
+            out->put(name);
+            break;
+        case 'g':
+            break;
+        default:
+            for (int i = 0; i < run; i++)
+                out->put(c);
+            break;
+        }
+        p += run;
+    }
+}
+
+} // namespace
+
+HRESULT date_text(double date, LCID lcid, date_parts parts, BSTR *out)
+{
+    if (!out)
+        return E_INVALIDARG;
+    calendar_fields f;
+    HRESULT hr = date_to_fields(date, &f);
+    if (FAILED(hr))
+        return hr;
+    if (!lcid)
+        lcid = LOCALE_USER_DEFAULT;
+    bool day_zero = f.year == 1899 && f.month == 12 && f.day == 30;
+    bool midnight = f.hour == 0 && f.minute == 0 && f.second == 0;
+    bool with_date = parts == date_parts_date || parts == date_parts_both || (parts == date_parts_natural && !day_zero);
+    bool with_time = parts == date_parts_time || parts == date_parts_both ||
+                     (parts == date_parts_natural && (!midnight || !with_date));
+    WCHAR pic[80];
+    text_buffer text;
+    if (with_date) {
+        locale_text(lcid, LOCALE_SSHORTDATE, pic, 80);
+        picture(pic, f, lcid, &text);
+    }
+    if (with_time) {
+        if (with_date)
+            text.put(' ');
+        locale_text(lcid, LOCALE_STIMEFORMAT, pic, 80);
+        picture(pic, f, lcid, &text);
+    }
+    *out = SysAllocStringLen(text.text, text.n);
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
 } // namespace ole
 
 using namespace ole;
@@ -239,4 +398,15 @@ HRESULT WINAPI VarBstrFromR4(FLOAT fltIn, LCID lcid, ULONG dwFlags, BSTR *pbstrO
 {
     (void)dwFlags;
     return real_text(fltIn, 7, lcid, pbstrOut);
+}
+
+/* The date and time of day that the value has: a date of 30 December 1899
+   alone is written as its time, midnight alone as its date; the flags
+   VAR_DATEVALUEONLY and VAR_TIMEVALUEONLY ask for one part. */
+HRESULT WINAPI VarBstrFromDate(DATE dateIn, LCID lcid, ULONG dwFlags, BSTR *pbstrOut)
+{
+    date_parts parts = dwFlags & VAR_DATEVALUEONLY   ? date_parts_date
+                       : dwFlags & VAR_TIMEVALUEONLY ? date_parts_time
+                                                     : date_parts_natural;
+    return date_text(dateIn, lcid, parts, pbstrOut);
 }

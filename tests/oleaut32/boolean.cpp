@@ -167,11 +167,48 @@ void numbers()
     }
 }
 
+/* A boolean changed to a string is a word with VARIANT_ALPHABOOL (English)
+   or VARIANT_LOCALBOOL (the locale's), digits without them. */
+void words_out()
+{
+    struct row {
+        int line;
+        VARIANT_BOOL value;
+        LCID lcid;
+        USHORT flags;
+        const char16_t *text;
+    } rows[] = {
+        {__LINE__, VARIANT_TRUE, english, VARIANT_ALPHABOOL, u"True"},
+        {__LINE__, VARIANT_FALSE, french, VARIANT_ALPHABOOL, u"False"},
+        {__LINE__, VARIANT_FALSE, french, VARIANT_LOCALBOOL, u"Faux"},
+        {__LINE__, VARIANT_TRUE, french, VARIANT_LOCALBOOL | VARIANT_ALPHABOOL, u"Vrai"},
+        {__LINE__, VARIANT_FALSE, polish, VARIANT_LOCALBOOL, u"Fa\u0142sz"},
+        {__LINE__, 1, polish, VARIANT_LOCALBOOL, u"Prawda"},
+        {__LINE__, VARIANT_TRUE, german, VARIANT_LOCALBOOL, u"True"},
+        {__LINE__, VARIANT_TRUE, 0, VARIANT_LOCALBOOL, u"True"},
+        {__LINE__, VARIANT_TRUE, english, 0, u"-1"},
+        {__LINE__, VARIANT_FALSE, french, 0, u"0"},
+    };
+    for (const row &r : rows) {
+        VARIANT src, dst;
+        VariantInit(&src);
+        VariantInit(&dst);
+        V_VT(&src) = VT_BOOL;
+        V_BOOL(&src) = r.value;
+        HRESULT hr = VariantChangeTypeEx(&dst, &src, r.lcid, r.flags, VT_BSTR);
+        bool ok = hr == S_OK && V_VT(&dst) == VT_BSTR && V_BSTR(&dst) && std::u16string(V_BSTR(&dst)) == r.text &&
+                  SysStringLen(V_BSTR(&dst)) == std::u16string(r.text).size();
+        check::that(ok, __FILE__, r.line, "VT_BOOL to VT_BSTR: hr " + std::to_string((unsigned long)hr));
+        VariantClear(&dst);
+    }
+}
+
 } // namespace
 
 int main()
 {
     words_and_numbers();
     numbers();
+    words_out();
     return check::summary("oleaut32_boolean");
 }

@@ -1,6 +1,8 @@
 // Floats as text: seven significant digits of the exact value, a tie going
 // away from zero, trailing zeros dropped, the exponent form from 10^7 and
 // below 10^-4 (decided after rounding), the locale's separator and sign.
+// Dates as text: the locale's short date and time formats, to the nearest
+// second, with the parts the value has or the flags ask for.
 #include <windows.h>
 #include <oleauto.h>
 
@@ -71,10 +73,66 @@ std::string narrow(const char16_t *s, UINT n)
     return out;
 }
 
+struct date_case {
+    int line;
+    double date;
+    LCID lcid;
+    ULONG flags;
+    HRESULT hr;
+    const char16_t *text;
+};
+
+const date_case dates[] = {
+    {__LINE__, 0.0, 0x0409, 0, S_OK, u"12:00:00 AM"},
+    {__LINE__, 3.34, 0x0409, 0, S_OK, u"1/2/1900 8:09:36 AM"},
+    {__LINE__, 365.0, 0x0409, 0, S_OK, u"12/30/1900"},
+    {__LINE__, 0.5, 0x0409, 0, S_OK, u"12:00:00 PM"},
+    {__LINE__, 0.75, 0x0409, 0, S_OK, u"6:00:00 PM"},
+    {__LINE__, 1.0 / 86400, 0x0409, 0, S_OK, u"12:00:01 AM"},
+    /* to the nearest second: just before midnight is the next day */
+    {__LINE__, 0.99999999, 0x0409, 0, S_OK, u"12/31/1899"},
+    {__LINE__, 0.99998, 0x0409, 0, S_OK, u"11:59:58 PM"},
+    /* before day 0 the time counts away from zero */
+    {__LINE__, -1.25, 0x0409, 0, S_OK, u"12/29/1899 6:00:00 AM"},
+    {__LINE__, -0.25, 0x0409, 0, S_OK, u"6:00:00 AM"},
+    /* the ends of the range */
+    {__LINE__, -657434.0, 0x0409, 0, S_OK, u"1/1/100"},
+    {__LINE__, 2958465.99999, 0x0409, 0, S_OK, u"12/31/9999 11:59:59 PM"},
+    {__LINE__, 2958465.999999, 0x0409, 0, E_INVALIDARG, nullptr},
+    {__LINE__, 2958466.0, 0x0409, 0, E_INVALIDARG, nullptr},
+    {__LINE__, -657435.0, 0x0409, 0, E_INVALIDARG, nullptr},
+    {__LINE__, NAN, 0x0409, 0, E_INVALIDARG, nullptr},
+    /* the parts asked for */
+    {__LINE__, 3.34, 0x0409, VAR_DATEVALUEONLY, S_OK, u"1/2/1900"},
+    {__LINE__, 3.34, 0x0409, VAR_TIMEVALUEONLY, S_OK, u"8:09:36 AM"},
+    {__LINE__, 365.0, 0x0409, VAR_TIMEVALUEONLY, S_OK, u"12:00:00 AM"},
+    {__LINE__, 0.25, 0x0409, VAR_DATEVALUEONLY, S_OK, u"12/30/1899"},
+    {__LINE__, 3.34, 0x0409, LOCALE_NOUSEROVERRIDE, S_OK, u"1/2/1900 8:09:36 AM"},
+    /* other locales, other formats */
+    {__LINE__, 3.34, 0x040C, 0, S_OK, u"02/01/1900 08:09:36"},
+    {__LINE__, 40000.75, 0x0415, 0, S_OK, u"2009-07-06 18:00:00"},
+    {__LINE__, 40000.0, 0, 0, S_OK, u"7/6/2009"},
+};
+
+void date_texts()
+{
+    for (const date_case &c : dates) {
+        BSTR out = nullptr;
+        HRESULT hr = VarBstrFromDate(c.date, c.lcid, c.flags, &out);
+        bool ok = hr == c.hr && (c.text ? out && std::u16string(out, SysStringLen(out)) == c.text : !out);
+        check::that(ok, __FILE__, c.line,
+                    "VarBstrFromDate: hr " + std::to_string((unsigned long)hr) + ", text '" +
+                        (out ? narrow(out, SysStringLen(out)) : std::string("(null)")) + "'");
+        SysFreeString(out);
+    }
+    CHECK(VarBstrFromDate(0.0, 0x0409, 0, nullptr) == E_INVALIDARG);
+}
+
 } // namespace
 
 int main()
 {
+    date_texts();
     for (const text_case &c : cases) {
         BSTR out = nullptr;
         HRESULT hr = VarBstrFromR4(c.value, c.lcid, 0, &out);
