@@ -125,7 +125,8 @@ inline bool dec_valid(const DECIMAL *d)
     return d->scale <= 28 && (d->sign & ~DECIMAL_NEG) == 0;
 }
 
-struct wide;
+template <int N> struct fixed_uint;
+using wide = fixed_uint<7>;
 /* mantissa / 10^scale into a DECIMAL, rounding half to even where digits
    must go; DISP_E_OVERFLOW when it does not fit. */
 HRESULT store_decimal(wide m, int scale, bool neg, DECIMAL *out);

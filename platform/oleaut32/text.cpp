@@ -8,92 +8,15 @@
 
 #include "date.h"
 #include "engine.h"
+#include "wide.h"
 
 #include <cmath>
 
 namespace ole {
 
-namespace {
-
-/* A non-negative integer of up to 1280 bits: enough for any double scaled
-   by a power of ten to lie between 1 and 100. */
-struct big {
-    static const int capacity = 40;
-    uint32_t limb[capacity];
-    int used; /* limbs in use; the top one is not zero */
-
-    void set(uint64_t v)
-    {
-        limb[0] = static_cast<uint32_t>(v);
-        limb[1] = static_cast<uint32_t>(v >> 32);
-        used = limb[1] ? 2 : limb[0] ? 1 : 0;
-    }
-
-    void mul_small(uint32_t m)
-    {
-        uint64_t carry = 0;
-        for (int i = 0; i < used; i++) {
-            uint64_t cur = static_cast<uint64_t>(limb[i]) * m + carry;
-            limb[i] = static_cast<uint32_t>(cur);
-            carry = cur >> 32;
-        }
-        if (carry && used < capacity)
-            limb[used++] = static_cast<uint32_t>(carry);
-    }
-
-    void mul_pow10(int n)
-    {
-        for (; n >= 9; n -= 9)
-            mul_small(1000000000u);
-        static const uint32_t small[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-        if (n > 0)
-            mul_small(small[n]);
-    }
-
-    void shift_left(int bits)
-    {
-        if (!used)
-            return;
-        int skip = bits / 32, rest = bits % 32;
-        int n = used + skip + 1;
-        if (n > capacity)
-            n = capacity; /* never reached: the values stay far below */
-        for (int i = n - 1; i >= 0; i--) {
-            int src = i - skip;
-            uint32_t high = src >= 0 && src < used ? limb[src] : 0;
-            uint32_t low = src >= 1 && src - 1 < used ? limb[src - 1] : 0;
-            limb[i] = rest ? (high << rest) | (low >> (32 - rest)) : high;
-        }
-        used = n;
-        while (used && !limb[used - 1])
-            used--;
-    }
-
-    int compare(const big &o) const
-    {
-        if (used != o.used)
-            return used < o.used ? -1 : 1;
-        for (int i = used - 1; i >= 0; i--)
-            if (limb[i] != o.limb[i])
-                return limb[i] < o.limb[i] ? -1 : 1;
-        return 0;
-    }
-
-    /* this -= o, for this >= o */
-    void sub(const big &o)
-    {
-        int64_t borrow = 0;
-        for (int i = 0; i < used; i++) {
-            int64_t cur = static_cast<int64_t>(limb[i]) - (i < o.used ? o.limb[i] : 0) - borrow;
-            borrow = cur < 0;
-            limb[i] = static_cast<uint32_t>(cur);
-        }
-        while (used && !limb[used - 1])
-            used--;
-    }
-};
-
-} // namespace
+/* Up to 1280 bits: enough for any double scaled by a power of ten to lie
+   between 1 and 100. */
+using big = fixed_uint<40>;
 
 void real_digits(double x, int significant, NUMPARSE *np, BYTE *digits)
 {
@@ -114,9 +37,7 @@ void real_digits(double x, int significant, NUMPARSE *np, BYTE *digits)
     double f = std::frexp(std::fabs(x), &e);
     uint64_t m = static_cast<uint64_t>(std::ldexp(f, 53));
     int e2 = e - 53;
-    big num, den;
-    num.set(m);
-    den.set(1);
+    big num = big::from96(0, m), den = big::from96(0, 1);
     if (e2 > 0)
         num.shift_left(e2);
     else
