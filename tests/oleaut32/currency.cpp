@@ -10,6 +10,7 @@
 #include <string>
 
 #include "check.h"
+#include "decimals.h"
 
 namespace {
 
@@ -87,16 +88,6 @@ void real_sources()
     EXPECT(VarCyFromR8(281474976710656.0, out), S_OK, 2814749767106560000ll);
 }
 
-DECIMAL dec(BYTE scale, BYTE sign, ULONG hi, ULONG64 lo)
-{
-    DECIMAL d = {};
-    d.scale = scale;
-    d.sign = sign;
-    d.Hi32 = hi;
-    d.Lo64 = lo;
-    return d;
-}
-
 void decimal_sources()
 {
     const ULONG64 all = 0xFFFFFFFFFFFFFFFFull;
@@ -106,27 +97,27 @@ void decimal_sources()
         HRESULT hr;
         LONG64 value;
     } rows[] = {
-        {__LINE__, dec(4, 0, 0, 0x7FFFFFFFFFFFFFFFull), S_OK, max64},
-        {__LINE__, dec(4, 0, 0, 0x8000000000000000ull), DISP_E_OVERFLOW, 0},
-        {__LINE__, dec(4, DECIMAL_NEG, 0, 0x8000000000000000ull), S_OK, min64},
-        {__LINE__, dec(4, DECIMAL_NEG, 0, 0x8000000000000001ull), DISP_E_OVERFLOW, 0},
-        {__LINE__, dec(0, 0, 1, 0), DISP_E_OVERFLOW, 0},
-        {__LINE__, dec(3, 0, 0, 922337203685477580ull), S_OK, 9223372036854775800ll},
-        {__LINE__, dec(3, 0, 0, 922337203685477581ull), DISP_E_OVERFLOW, 0},
+        {__LINE__, make_dec(4, 0, 0, 0x7FFFFFFFFFFFFFFFull), S_OK, max64},
+        {__LINE__, make_dec(4, 0, 0, 0x8000000000000000ull), DISP_E_OVERFLOW, 0},
+        {__LINE__, make_dec(4, DECIMAL_NEG, 0, 0x8000000000000000ull), S_OK, min64},
+        {__LINE__, make_dec(4, DECIMAL_NEG, 0, 0x8000000000000001ull), DISP_E_OVERFLOW, 0},
+        {__LINE__, make_dec(0, 0, 1, 0), DISP_E_OVERFLOW, 0},
+        {__LINE__, make_dec(3, 0, 0, 922337203685477580ull), S_OK, 9223372036854775800ll},
+        {__LINE__, make_dec(3, 0, 0, 922337203685477581ull), DISP_E_OVERFLOW, 0},
         /* 96-bit magnitudes divided down into range, rounded */
-        {__LINE__, dec(10, 0, 0xFFFFFFFF, all), DISP_E_OVERFLOW, 0},
-        {__LINE__, dec(15, 0, 0xFFFFFFFF, all), S_OK, 792281625142643376ll},
-        {__LINE__, dec(28, 0, 0xFFFFFFFF, all), S_OK, 79228},
-        {__LINE__, dec(28, DECIMAL_NEG, 0xFFFFFFFF, all), S_OK, -79228},
+        {__LINE__, make_dec(10, 0, 0xFFFFFFFF, all), DISP_E_OVERFLOW, 0},
+        {__LINE__, make_dec(15, 0, 0xFFFFFFFF, all), S_OK, 792281625142643376ll},
+        {__LINE__, make_dec(28, 0, 0xFFFFFFFF, all), S_OK, 79228},
+        {__LINE__, make_dec(28, DECIMAL_NEG, 0xFFFFFFFF, all), S_OK, -79228},
         /* ties at the fifth place go to even */
-        {__LINE__, dec(5, 0, 0, 5), S_OK, 0},
-        {__LINE__, dec(5, 0, 0, 15), S_OK, 2},
-        {__LINE__, dec(5, DECIMAL_NEG, 0, 25), S_OK, -2},
-        {__LINE__, dec(6, 0, 0, 251), S_OK, 3},
-        {__LINE__, dec(0, DECIMAL_NEG, 0, 0), S_OK, 0},
-        {__LINE__, dec(29, 0, 0, 1), E_INVALIDARG, 0},
-        {__LINE__, dec(0, 1, 0, 1), E_INVALIDARG, 0},
-        {__LINE__, dec(0, 0x81, 0, 1), E_INVALIDARG, 0},
+        {__LINE__, make_dec(5, 0, 0, 5), S_OK, 0},
+        {__LINE__, make_dec(5, 0, 0, 15), S_OK, 2},
+        {__LINE__, make_dec(5, DECIMAL_NEG, 0, 25), S_OK, -2},
+        {__LINE__, make_dec(6, 0, 0, 251), S_OK, 3},
+        {__LINE__, make_dec(0, DECIMAL_NEG, 0, 0), S_OK, 0},
+        {__LINE__, make_dec(29, 0, 0, 1), E_INVALIDARG, 0},
+        {__LINE__, make_dec(0, 1, 0, 1), E_INVALIDARG, 0},
+        {__LINE__, make_dec(0, 0x81, 0, 1), E_INVALIDARG, 0},
     };
     for (const row &r : rows)
         expect(r.line, "VarCyFromDec", [&](CY *out) { return VarCyFromDec(&r.in, out); }, r.hr, r.value);

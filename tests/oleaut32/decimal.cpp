@@ -10,21 +10,17 @@
 #include <string>
 
 #include "check.h"
+#include "decimals.h"
 
 namespace {
 
 const ULONG64 all = 0xFFFFFFFFFFFFFFFFull;
 const ULONG top = 0xFFFFFFFF;
 
+/* every operand and output carries a reserved word that must survive */
 DECIMAL dec(BYTE scale, BYTE sign, ULONG hi, ULONG64 lo)
 {
-    DECIMAL d;
-    d.wReserved = 0x5A5A;
-    d.scale = scale;
-    d.sign = sign;
-    d.Hi32 = hi;
-    d.Lo64 = lo;
-    return d;
+    return make_dec(scale, sign, hi, lo, 0x5A5A);
 }
 
 /* An output that a failed call must leave as it is; its reserved word

@@ -3400,6 +3400,7 @@ static void test_VarBstrFromDate(void)
     BSTR_DATE(365.25, "12/30/1900 6:00:00 AM");
     BSTR_DATE(1461.0, "12/31/1903");
     BSTR_DATE(1461.5, "12/31/1903 12:00:00 PM");
+    SysFreeString(bstr);
 }
 
 #undef BSTR_DATE
@@ -3597,6 +3598,8 @@ static void test_copy_binary_bstr(void)
     copy = hres == S_OK && V_VT(&vDst) == VT_BSTR ? V_BSTR(&vDst) : NULL;
     ok(copy && bstr_prefix(copy) == 3, "Expected 3, got %ld\n", copy ? bstr_prefix(copy) : 0);
     ok(copy && !lstrcmpA((LPCSTR)copy, "Tes"), "String different\n");
+    SysFreeString(copy);
+    SysFreeString(bstr);
 }
 
 /* The sub-tests run in a fixed order: for each target type its
