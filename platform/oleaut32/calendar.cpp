@@ -1,117 +1,136 @@
-// The calendar core (date.h): day numbers, calendar fields and DATE
-// values.  It depends on nothing else of the library.
+// The calendar records over the calendar core (date.h): UDATE and
+// SYSTEMTIME fields of a DATE and back, and the packed MS-DOS date and
+// time words.
 
 #include "date.h"
 
-#include <cmath>
+using namespace ole;
 
-namespace ole {
-
-/* Division rounding toward minus infinity, which the calendar needs for
-   days and months before its origin (C's truncates toward zero). */
-static long floor_div(long long a, long b)
+namespace
 {
-    long long q = a / b;
-    return static_cast<long>(q - ((a % b != 0) && ((a < 0) != (b < 0))));
+
+void fill_system_time(const calendar_fields &f, SYSTEMTIME *st)
+{
+    st->wYear = static_cast<WORD>(f.year);
+    st->wMonth = static_cast<WORD>(f.month);
+    st->wDayOfWeek = static_cast<WORD>(f.weekday);
+    st->wDay = static_cast<WORD>(f.day);
+    st->wHour = static_cast<WORD>(f.hour);
+    st->wMinute = static_cast<WORD>(f.minute);
+    st->wSecond = static_cast<WORD>(f.second);
+    st->wMilliseconds = static_cast<WORD>(f.millisecond);
 }
 
-/* Days from 1 March of year 0 in 400-year eras of 146097 days; March
-   first, so that the leap day is the last day of its year. */
-long day_number(long year, long month, long day)
+/* The fields of a SYSTEMTIME, a year of two digits in the window; the day
+   of the week is not read. */
+calendar_fields fields_of(const SYSTEMTIME &st)
 {
-    long long y = static_cast<long long>(year) + floor_div(static_cast<long long>(month) - 1, 12);
-    long m = static_cast<long>(month - 1 - 12 * floor_div(static_cast<long long>(month) - 1, 12)) + 1;
-    if (m <= 2)
-        y--;
-    long era = floor_div(y, 400);
-    long yoe = static_cast<long>(y - era * 400LL);
-    long doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5;
-    long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    /* day 0 of the count is 30 December 1899: 693899 days after 1 March
-       of year 0 */
-    return static_cast<long>(era * 146097LL + doe - 693899 + (day - 1));
+    calendar_fields f{};
+    f.year = full_year(st.wYear);
+    f.month = st.wMonth;
+    f.day = st.wDay;
+    f.hour = st.wHour;
+    f.minute = st.wMinute;
+    f.second = st.wSecond;
+    f.millisecond = st.wMilliseconds;
+    return f;
 }
 
-void civil_date(long day, long *year, int *month, int *mday)
+/* The MS-DOS words hold the years 1980 to 2099 (1980 plus seven bits,
+   cut at the end of the century) and the seconds in steps of two. */
+const int dos_first_year = 1980;
+const int dos_last_year = 2099;
+
+} // namespace
+
+/* Every field of a valid DATE, to the nearest second; the flags change
+   nothing, as every DATE is checked against the range anyway. */
+HRESULT WINAPI VarUdateFromDate(DATE dateIn, ULONG dwFlags, UDATE *pudateOut)
 {
-    long long z = static_cast<long long>(day) + 693899;
-    long era = floor_div(z, 146097);
-    long doe = static_cast<long>(z - era * 146097LL);
-    long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    long mp = (5 * doy + 2) / 153;
-    *mday = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    *month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    *year = static_cast<long>(yoe + era * 400LL + (*month <= 2));
+    (void)dwFlags;
+    if (!pudateOut)
+        return E_INVALIDARG;
+    calendar_fields f;
+    HRESULT hr = date_to_fields(dateIn, &f);
+    if (FAILED(hr))
+        return hr;
+    fill_system_time(f, &pudateOut->st);
+    pudateOut->wDayOfYear = static_cast<USHORT>(f.day_of_year);
+    return S_OK;
 }
 
-bool leap_year(long year)
+/* A year above 9999 is refused; a year of two digits lies in the window;
+   every other field carries into the next (month 13 is January of the
+   next year, day 0 the last day of the month before, hour 24 midnight of
+   the next day).  The day of the week and of the year are not read. */
+HRESULT WINAPI VarDateFromUdate(UDATE *pudateIn, ULONG dwFlags, DATE *pdateOut)
 {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    (void)dwFlags;
+    if (!pudateIn || !pdateOut)
+        return E_INVALIDARG;
+    const SYSTEMTIME &st = pudateIn->st;
+    if (st.wYear > 9999)
+        return E_INVALIDARG;
+    return fields_to_date(fields_of(st), pdateOut);
 }
 
-int days_in_month(long year, int month)
+/* A month outside 1 to 12 or a time field beyond its range fails; a day
+   0 or past the month's end carries into the month before or after; a
+   year of two digits lies in the two-digit window.  The day of the week
+   is not read. */
+INT WINAPI SystemTimeToVariantTime(LPSYSTEMTIME lpSystemTime, double *pvtime)
 {
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12)
+    if (!lpSystemTime || !pvtime)
         return 0;
-    return month == 2 && leap_year(year) ? 29 : days[month - 1];
+    const SYSTEMTIME &st = *lpSystemTime;
+    if (st.wMonth < 1 || st.wMonth > 12 || st.wDay > 31 || st.wHour > 23 || st.wMinute > 59 || st.wSecond > 59 ||
+        st.wMilliseconds > 999)
+        return 0;
+    return SUCCEEDED(fields_to_date(fields_of(st), pvtime)) ? 1 : 0;
 }
 
-int full_year(int year)
+INT WINAPI VariantTimeToSystemTime(double vtime, LPSYSTEMTIME lpSystemTime)
 {
-    const int two_digit_max = 2029;
-    if (year < 0 || year > 99)
-        return year;
-    int y = two_digit_max - two_digit_max % 100 + year;
-    return y > two_digit_max ? y - 100 : y;
+    if (!lpSystemTime)
+        return 0;
+    calendar_fields f;
+    if (FAILED(date_to_fields(vtime, &f)))
+        return 0;
+    fill_system_time(f, lpSystemTime);
+    return 1;
 }
 
-HRESULT date_to_fields(double date, calendar_fields *f)
+/* Date word: day in bits 0-4, month in 5-8, year - 1980 in 9-15; time
+   word: seconds / 2 in bits 0-4, minutes in 5-10, hours in 11-15.  A
+   month above 12, an hour above 23, a minute or second above 59 or a year
+   past 2099 fails; day 0, month 0 and days past the month's end carry. */
+INT WINAPI DosDateTimeToVariantTime(USHORT wDosDate, USHORT wDosTime, double *pvtime)
 {
-    if (!date_in_range(date))
-        return E_INVALIDARG;
-    double whole_days = std::trunc(date);
-    long day = static_cast<long>(whole_days);
-    /* both exact: the fraction has the bits of date that whole_days lacks */
-    double time = std::fabs(date - whole_days);
-    long seconds = static_cast<long>(std::floor(time * 86400.0 + 0.5));
-    if (seconds >= 86400) {
-        seconds -= 86400;
-        day++;
-    }
-    if (day > date_last_day)
-        return E_INVALIDARG;
-    long year;
-    civil_date(day, &year, &f->month, &f->day);
-    f->year = static_cast<int>(year);
-    f->hour = static_cast<int>(seconds / 3600);
-    f->minute = static_cast<int>(seconds / 60 % 60);
-    f->second = static_cast<int>(seconds % 60);
-    f->millisecond = 0;
-    f->weekday = static_cast<int>(((day % 7) + 7 + 6) % 7); /* day 0 was a Saturday */
-    f->day_of_year = static_cast<int>(day - day_number(year, 1, 1) + 1);
-    return S_OK;
+    if (!pvtime)
+        return 0;
+    calendar_fields f{};
+    f.year = dos_first_year + (wDosDate >> 9);
+    f.month = (wDosDate >> 5) & 15;
+    f.day = wDosDate & 31;
+    f.hour = wDosTime >> 11;
+    f.minute = (wDosTime >> 5) & 63;
+    f.second = (wDosTime & 31) * 2;
+    if (f.year > dos_last_year || f.month > 12 || f.hour > 23 || f.minute > 59 || f.second > 59)
+        return 0;
+    return SUCCEEDED(fields_to_date(f, pvtime)) ? 1 : 0;
 }
 
-HRESULT fields_to_date(const calendar_fields &f, double *date)
+/* The moment to the nearest second, then the seconds halved (an odd
+   second goes down); a DATE outside the years 1980 to 2099 fails.  The
+   words are written only on success. */
+INT WINAPI VariantTimeToDosDateTime(double vtime, USHORT *pwDosDate, USHORT *pwDosTime)
 {
-    if (f.hour < 0 || f.minute < 0 || f.second < 0 || f.millisecond < 0)
-        return E_INVALIDARG;
-    long long ms = ((static_cast<long long>(f.hour) * 60 + f.minute) * 60 + f.second) * 1000 + f.millisecond;
-    long long day = static_cast<long long>(day_number(f.year, f.month, f.day)) + ms / ms_per_day;
-    if (day < date_first_day || day > date_last_day)
-        return E_INVALIDARG;
-    *date = date_from_day(static_cast<long>(day), static_cast<long>(ms % ms_per_day));
-    return S_OK;
+    if (!pwDosDate || !pwDosTime)
+        return 0;
+    calendar_fields f;
+    if (FAILED(date_to_fields(vtime, &f)) || f.year < dos_first_year || f.year > dos_last_year)
+        return 0;
+    *pwDosDate = static_cast<USHORT>(((f.year - dos_first_year) << 9) | (f.month << 5) | f.day);
+    *pwDosTime = static_cast<USHORT>((f.hour << 11) | (f.minute << 5) | (f.second >> 1));
+    return 1;
 }
-
-double date_from_day(long day, long ms)
-{
-    if (ms == 0)
-        return day;
-    double time = static_cast<double>(ms) / ms_per_day;
-    return day >= 0 ? day + time : day - time;
-}
-
-} // namespace ole

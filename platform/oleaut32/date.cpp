@@ -1,5 +1,5 @@
-// The VarDateFrom<S> exports of the numeric sources and
-// SystemTimeToVariantTime, on the calendar core (date.h).
+// The VarDateFrom<S> exports of the numeric sources: the floating core's
+// reductions stored into a DATE (real.h, date.h).
 
 #include "date.h"
 #include "real.h"
@@ -36,27 +36,4 @@ HRESULT WINAPI VarDateFromDec(const DECIMAL *pdecIn, DATE *pdateOut) { return da
 HRESULT WINAPI VarDateFromDisp(IDispatch *pdispIn, LCID lcid, DATE *pdateOut)
 {
     return ole_from_dispatch(pdispIn, lcid, VT_DATE, pdateOut);
-}
-
-/* A month outside 1 to 12 or a time field beyond its range fails; a day
-   0 or past the month's end carries into the month before or after; a
-   year of two digits lies in the two-digit window.  The day of the week
-   is not read. */
-INT WINAPI SystemTimeToVariantTime(LPSYSTEMTIME lpSystemTime, double *pvtime)
-{
-    if (!lpSystemTime || !pvtime)
-        return 0;
-    const SYSTEMTIME &st = *lpSystemTime;
-    if (st.wMonth < 1 || st.wMonth > 12 || st.wDay > 31 || st.wHour > 23 || st.wMinute > 59 || st.wSecond > 59 ||
-        st.wMilliseconds > 999)
-        return 0;
-    calendar_fields f{};
-    f.year = full_year(st.wYear);
-    f.month = st.wMonth;
-    f.day = st.wDay;
-    f.hour = st.wHour;
-    f.minute = st.wMinute;
-    f.second = st.wSecond;
-    f.millisecond = st.wMilliseconds;
-    return SUCCEEDED(fields_to_date(f, pvtime)) ? 1 : 0;
 }

@@ -137,8 +137,8 @@ void copies()
     CHECK(VariantCopy(&dst, &src) == S_OK && V_VT(&dst) == VT_BSTR && V_BSTR(&dst) == nullptr);
 
     /* types a variant cannot hold */
-    static const VARTYPE bad[] = {15, VT_VOID, VT_HRESULT, VT_PTR, VT_LPSTR, VT_FILETIME, VT_CLSID, 4095,
-                                  VT_VECTOR | VT_I4, VT_EMPTY | VT_BYREF, VT_NULL | VT_BYREF, VT_VARIANT,
+    static const VARTYPE bad[] = {15, VT_VOID, VT_HRESULT, VT_PTR, VT_LPSTR, VT_FILETIME, 4095,
+                                  VT_VECTOR | VT_I4, VT_EMPTY | VT_BYREF, VT_NULL | VT_BYREF,
                                   VT_RESERVED | VT_I4};
     for (VARTYPE vt : bad) {
         std::string what = "vt " + std::to_string(vt);

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include <math.h>
+
 #include "test.h"
 
 /* oleaut32.dll, loaded once by the entry and kept for the whole run. */
@@ -126,6 +128,53 @@ static HRESULT (WINAPI *pVarUI8FromCy)(CY, ULONG64 *);
 static HRESULT (WINAPI *pVarUI8FromDec)(DECIMAL *, ULONG64 *);
 static HRESULT (WINAPI *pVarUI8FromDate)(DATE, ULONG64 *);
 static HRESULT (WINAPI *pVarUI8FromStr)(OLECHAR *, LCID, ULONG, ULONG64 *);
+
+static HRESULT (WINAPI *pVarR4FromI1)(signed char, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromUI1)(BYTE, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromI2)(SHORT, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromUI2)(USHORT, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromI4)(LONG, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromUI4)(ULONG, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromR8)(DOUBLE, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromBool)(VARIANT_BOOL, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromCy)(CY, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromI8)(LONG64, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromUI8)(ULONG64, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromDec)(DECIMAL *, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromDate)(DATE, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromStr)(OLECHAR *, LCID, ULONG, FLOAT *);
+
+static HRESULT (WINAPI *pVarR8FromI1)(signed char, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromUI1)(BYTE, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromI2)(SHORT, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromUI2)(USHORT, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromI4)(LONG, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromUI4)(ULONG, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromR4)(FLOAT, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromBool)(VARIANT_BOOL, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromCy)(CY, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromI8)(LONG64, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromUI8)(ULONG64, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromDec)(DECIMAL *, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromDate)(DATE, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromStr)(OLECHAR *, LCID, ULONG, DOUBLE *);
+static HRESULT (WINAPI *pVarR8Round)(double, int, double *);
+
+static HRESULT (WINAPI *pVarDateFromI1)(signed char, DATE *);
+static HRESULT (WINAPI *pVarDateFromUI1)(BYTE, DATE *);
+static HRESULT (WINAPI *pVarDateFromI2)(SHORT, DATE *);
+static HRESULT (WINAPI *pVarDateFromUI2)(USHORT, DATE *);
+static HRESULT (WINAPI *pVarDateFromI4)(LONG, DATE *);
+static HRESULT (WINAPI *pVarDateFromUI4)(ULONG, DATE *);
+static HRESULT (WINAPI *pVarDateFromR4)(FLOAT, DATE *);
+static HRESULT (WINAPI *pVarDateFromR8)(DOUBLE, DATE *);
+static HRESULT (WINAPI *pVarDateFromBool)(VARIANT_BOOL, DATE *);
+static HRESULT (WINAPI *pVarDateFromCy)(CY, DATE *);
+static HRESULT (WINAPI *pVarDateFromI8)(LONG64, DATE *);
+static HRESULT (WINAPI *pVarDateFromUI8)(ULONG64, DATE *);
+static HRESULT (WINAPI *pVarDateFromDec)(DECIMAL *, DATE *);
+static HRESULT (WINAPI *pVarDateFromStr)(OLECHAR *, LCID, ULONG, DATE *);
+static INT (WINAPI *pSystemTimeToVariantTime)(LPSYSTEMTIME, double *);
 
 /* Binds the export func; when the library lacks it, traces so and leaves
    the sub-test. */
@@ -2175,6 +2224,802 @@ static void test_VarUI8FromStr(void)
 
 #undef expect_value
 
+/* Conversions to VT_R4 */
+
+#define expect_value(x) check_value(float, "%15.15f", (double)out, x)
+#define expect_code(x) check_code(float, "%15.15f", (double)out, x)
+
+static void test_VarR4FromI1(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarR4FromI1);
+    for (i = -128; i < 128; i++) {
+        CONVERT(VarR4FromI1, (signed char)i); expect_value(i);
+    }
+}
+
+static void test_VarR4FromUI1(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarR4FromUI1);
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarR4FromUI1, (BYTE)i); expect_value(i);
+    }
+}
+
+static void test_VarR4FromI2(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarR4FromI2);
+    for (i = -32768; i < 32768; i++) {
+        CONVERT(VarR4FromI2, (SHORT)i); expect_value(i);
+    }
+}
+
+static void test_VarR4FromUI2(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarR4FromUI2);
+    for (i = 0; i < 65536; i++) {
+        CONVERT(VarR4FromUI2, (USHORT)i); expect_value(i);
+    }
+}
+
+static void test_VarR4FromI4(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+
+    /* The largest LONG becomes the float nearest to it, 2^31. */
+    skip_unavailable(VarR4FromI4);
+    CONVERT(VarR4FromI4, -2147483647 - 1); expect_value(-2147483648.0f);
+    CONVERT(VarR4FromI4, -1); expect_value(-1.0f);
+    CONVERT(VarR4FromI4, 0); expect_value(0.0f);
+    CONVERT(VarR4FromI4, 1); expect_value(1.0f);
+    CONVERT(VarR4FromI4, 2147483647); expect_value(2147483647.0f);
+}
+
+static void test_VarR4FromUI4(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+
+    skip_unavailable(VarR4FromUI4);
+    CONVERT(VarR4FromUI4, 0); expect_value(0.0f);
+    CONVERT(VarR4FromUI4, 1); expect_value(1.0f);
+    CONVERT(VarR4FromUI4, 4294967295u); expect_value(4294967296.0f);
+}
+
+static void test_VarR4FromR8(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+
+    skip_unavailable(VarR4FromR8);
+    CONVERT(VarR4FromR8, -1.0); expect_value(-1.0f);
+    CONVERT(VarR4FromR8, 0.0); expect_value(0.0f);
+    CONVERT(VarR4FromR8, 1.0); expect_value(1.0f);
+    CONVERT(VarR4FromR8, 1.5); expect_value(1.5f);
+}
+
+static void test_VarR4FromBool(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+
+    skip_unavailable(VarR4FromBool);
+    CONVERT(VarR4FromBool, VARIANT_TRUE); expect_value(VARIANT_TRUE * 1.0f);
+    CONVERT(VarR4FromBool, VARIANT_FALSE); expect_value(VARIANT_FALSE * 1.0f);
+}
+
+static void test_VarR4FromCy(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+    CY in;
+
+    skip_unavailable(VarR4FromCy);
+    CONVERT_CY(VarR4FromCy, -327680000); expect_value(-32768.0f);
+    CONVERT_CY(VarR4FromCy, -10000); expect_value(-1.0f);
+    CONVERT_CY(VarR4FromCy, 0); expect_value(0.0f);
+    CONVERT_CY(VarR4FromCy, 10000); expect_value(1.0f);
+    CONVERT_CY(VarR4FromCy, 327680000); expect_value(32768.0f);
+
+    /* Fractions are kept, each the float nearest to its decimal. */
+    CONVERT_CY(VarR4FromCy, -15000); expect_value(-1.5f);
+    CONVERT_CY(VarR4FromCy, -6000); expect_value(-0.6f);
+    CONVERT_CY(VarR4FromCy, -5000); expect_value(-0.5f);
+    CONVERT_CY(VarR4FromCy, -4000); expect_value(-0.4f);
+    CONVERT_CY(VarR4FromCy, 4000); expect_value(0.4f);
+    CONVERT_CY(VarR4FromCy, 5000); expect_value(0.5f);
+    CONVERT_CY(VarR4FromCy, 6000); expect_value(0.6f);
+    CONVERT_CY(VarR4FromCy, 15000); expect_value(1.5f);
+}
+
+static void test_VarR4FromI8(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+
+    skip_unavailable(VarR4FromI8);
+    CONVERT(VarR4FromI8, -1); expect_value(-1.0f);
+    CONVERT(VarR4FromI8, 0); expect_value(0.0f);
+    CONVERT(VarR4FromI8, 1); expect_value(1.0f);
+}
+
+static void test_VarR4FromUI8(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+
+    skip_unavailable(VarR4FromUI8);
+    CONVERT(VarR4FromUI8, 0); expect_value(0.0f);
+    CONVERT(VarR4FromUI8, 1); expect_value(1.0f);
+}
+
+static void test_VarR4FromDec(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+    DECIMAL in;
+
+    skip_unavailable(VarR4FromDec);
+    if (export_probe("VarDecAdd")) {
+        CONVERT_DEC(VarR4FromDec, 29, 0, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarR4FromDec, 0, 0x1, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarR4FromDec, 0, 0x40, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarR4FromDec, 0, 0x7f, 0, 0); expect_code(E_INVALIDARG);
+    }
+    CONVERT_DEC(VarR4FromDec, 0, 0x80, 0, 32768); expect_value(-32768.0f);
+    CONVERT_DEC(VarR4FromDec, 0, 0x80, 0, 1); expect_value(-1.0f);
+    CONVERT_DEC(VarR4FromDec, 0, 0, 0, 0); expect_value(0.0f);
+    CONVERT_DEC(VarR4FromDec, 0, 0, 0, 1); expect_value(1.0f);
+    CONVERT_DEC(VarR4FromDec, 0, 0, 0, 32767); expect_value(32767.0f);
+    CONVERT_DEC(VarR4FromDec, 2, 0x80, 0, 3276800); expect_value(-32768.0f);
+    CONVERT_DEC(VarR4FromDec, 2, 0, 0, 3276700); expect_value(32767.0f);
+}
+
+static void test_VarR4FromDate(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+
+    skip_unavailable(VarR4FromDate);
+    CONVERT(VarR4FromDate, -1.0); expect_value(-1.0f);
+    CONVERT(VarR4FromDate, 0.0); expect_value(0.0f);
+    CONVERT(VarR4FromDate, 1.0); expect_value(1.0f);
+}
+
+static void test_VarR4FromStr(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+    OLECHAR buffer[256];
+
+    skip_unavailable(VarR4FromStr);
+    CONVERT_STR(VarR4FromStr, NULL); expect_code(DISP_E_TYPEMISMATCH);
+    CONVERT_STR(VarR4FromStr, "-1"); expect_value(-1.0f);
+    CONVERT_STR(VarR4FromStr, "0"); expect_value(0.0f);
+    CONVERT_STR(VarR4FromStr, "1"); expect_value(1.0f);
+
+    CONVERT_STR(VarR4FromStr, "-1.5"); expect_value(-1.5f);
+    CONVERT_STR(VarR4FromStr, "-0.6"); expect_value(-0.6f);
+    CONVERT_STR(VarR4FromStr, "-0.5"); expect_value(-0.5f);
+    CONVERT_STR(VarR4FromStr, "-0.4"); expect_value(-0.4f);
+    CONVERT_STR(VarR4FromStr, "0.4"); expect_value(0.4f);
+    CONVERT_STR(VarR4FromStr, "0.5"); expect_value(0.5f);
+    CONVERT_STR(VarR4FromStr, "0.6"); expect_value(0.6f);
+    CONVERT_STR(VarR4FromStr, "1.5"); expect_value(1.5f);
+}
+
+#undef expect_value
+#undef expect_code
+
+/* Conversions to VT_R8 */
+
+#define expect_value(x) check_value(double, "%15.15f", out, x)
+#define expect_code(x) check_code(double, "%15.15f", out, x)
+
+static void test_VarR8FromI1(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarR8FromI1);
+    for (i = -128; i < 128; i++) {
+        CONVERT(VarR8FromI1, (signed char)i); expect_value(i);
+    }
+}
+
+static void test_VarR8FromUI1(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarR8FromUI1);
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarR8FromUI1, (BYTE)i); expect_value(i);
+    }
+}
+
+static void test_VarR8FromI2(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarR8FromI2);
+    for (i = -32768; i < 32768; i++) {
+        CONVERT(VarR8FromI2, (SHORT)i); expect_value(i);
+    }
+}
+
+static void test_VarR8FromUI2(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarR8FromUI2);
+    for (i = 0; i < 65536; i++) {
+        CONVERT(VarR8FromUI2, (USHORT)i); expect_value(i);
+    }
+}
+
+static void test_VarR8FromI4(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarR8FromI4);
+    CONVERT(VarR8FromI4, -2147483647 - 1); expect_value(-2147483648.0);
+    CONVERT(VarR8FromI4, -1); expect_value(-1.0);
+    CONVERT(VarR8FromI4, 0); expect_value(0.0);
+    CONVERT(VarR8FromI4, 1); expect_value(1.0);
+    CONVERT(VarR8FromI4, 2147483647); expect_value(2147483647.0);
+}
+
+static void test_VarR8FromUI4(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarR8FromUI4);
+    CONVERT(VarR8FromUI4, 0); expect_value(0.0);
+    CONVERT(VarR8FromUI4, 1); expect_value(1.0);
+    CONVERT(VarR8FromUI4, 4294967295u); expect_value(4294967295.0);
+}
+
+static void test_VarR8FromR4(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarR8FromR4);
+    CONVERT(VarR8FromR4, -1.0f); expect_value(-1.0);
+    CONVERT(VarR8FromR4, 0.0f); expect_value(0.0);
+    CONVERT(VarR8FromR4, 1.0f); expect_value(1.0);
+    CONVERT(VarR8FromR4, 1.5f); expect_value(1.5);
+}
+
+static void test_VarR8FromBool(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarR8FromBool);
+    CONVERT(VarR8FromBool, VARIANT_TRUE); expect_value(VARIANT_TRUE * 1.0);
+    CONVERT(VarR8FromBool, VARIANT_FALSE); expect_value(VARIANT_FALSE * 1.0);
+}
+
+static void test_VarR8FromCy(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+    CY in;
+
+    skip_unavailable(VarR8FromCy);
+    CONVERT_CY(VarR8FromCy, -327690000); expect_value(-32769.0);
+    CONVERT_CY(VarR8FromCy, -327680000); expect_value(-32768.0);
+    CONVERT_CY(VarR8FromCy, -10000); expect_value(-1.0);
+    CONVERT_CY(VarR8FromCy, 0); expect_value(0.0);
+    CONVERT_CY(VarR8FromCy, 10000); expect_value(1.0);
+    CONVERT_CY(VarR8FromCy, 327670000); expect_value(32767.0);
+    CONVERT_CY(VarR8FromCy, 327680000); expect_value(32768.0);
+
+    /* Fractions are kept, each the double nearest to its decimal. */
+    CONVERT_CY(VarR8FromCy, -15000); expect_value(-1.5);
+    CONVERT_CY(VarR8FromCy, -6000); expect_value(-0.6);
+    CONVERT_CY(VarR8FromCy, -5000); expect_value(-0.5);
+    CONVERT_CY(VarR8FromCy, -4000); expect_value(-0.4);
+    CONVERT_CY(VarR8FromCy, 4000); expect_value(0.4);
+    CONVERT_CY(VarR8FromCy, 5000); expect_value(0.5);
+    CONVERT_CY(VarR8FromCy, 6000); expect_value(0.6);
+    CONVERT_CY(VarR8FromCy, 15000); expect_value(1.5);
+}
+
+static void test_VarR8FromI8(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+
+    /* The largest LONG64 becomes the double nearest to it, 2^63. */
+    skip_unavailable(VarR8FromI8);
+    CONVERT(VarR8FromI8, -1); expect_value(-1.0);
+    CONVERT(VarR8FromI8, 0); expect_value(0.0);
+    CONVERT(VarR8FromI8, 1); expect_value(1.0);
+    CONVERT(VarR8FromI8, 9223372036854775807ll); expect_value(9223372036854775808.0);
+}
+
+static void test_VarR8FromUI8(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarR8FromUI8);
+    CONVERT(VarR8FromUI8, 0); expect_value(0.0);
+    CONVERT(VarR8FromUI8, 1); expect_value(1.0);
+    CONVERT(VarR8FromUI8, 9223372036854775808ull); expect_value(9223372036854775808.0);
+}
+
+static void test_VarR8FromDec(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+    DECIMAL in;
+
+    skip_unavailable(VarR8FromDec);
+    if (export_probe("VarDecAdd")) {
+        CONVERT_DEC(VarR8FromDec, 29, 0, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarR8FromDec, 0, 0x1, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarR8FromDec, 0, 0x40, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarR8FromDec, 0, 0x7f, 0, 0); expect_code(E_INVALIDARG);
+    }
+    CONVERT_DEC(VarR8FromDec, 0, 0x80, 0, 32768); expect_value(-32768.0);
+    CONVERT_DEC(VarR8FromDec, 0, 0x80, 0, 1); expect_value(-1.0);
+    CONVERT_DEC(VarR8FromDec, 0, 0, 0, 0); expect_value(0.0);
+    CONVERT_DEC(VarR8FromDec, 0, 0, 0, 1); expect_value(1.0);
+    CONVERT_DEC(VarR8FromDec, 0, 0, 0, 32767); expect_value(32767.0);
+    CONVERT_DEC(VarR8FromDec, 2, 0x80, 0, 3276800); expect_value(-32768.0);
+    CONVERT_DEC(VarR8FromDec, 2, 0, 0, 3276700); expect_value(32767.0);
+}
+
+static void test_VarR8FromDate(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+
+    /* Negative zero passes as 0.0 or -0.0. */
+    skip_unavailable(VarR8FromDate);
+    CONVERT(VarR8FromDate, -1.0); expect_value(-1.0);
+    CONVERT(VarR8FromDate, -0.0); expect_value(0.0);
+    CONVERT(VarR8FromDate, 1.0); expect_value(1.0);
+}
+
+static void test_VarR8FromStr(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+    OLECHAR buffer[256];
+
+    skip_unavailable(VarR8FromStr);
+    CONVERT_STR(VarR8FromStr, NULL); expect_code(DISP_E_TYPEMISMATCH);
+    CONVERT_STR(VarR8FromStr, ""); expect_code(DISP_E_TYPEMISMATCH);
+    CONVERT_STR(VarR8FromStr, " "); expect_code(DISP_E_TYPEMISMATCH);
+    CONVERT_STR(VarR8FromStr, "0"); expect_value(0.0);
+
+    CONVERT_STR(VarR8FromStr, "-1.5"); expect_value(-1.5);
+    CONVERT_STR(VarR8FromStr, "-0.6"); expect_value(-0.6);
+    CONVERT_STR(VarR8FromStr, "-0.5"); expect_value(-0.5);
+    CONVERT_STR(VarR8FromStr, "-0.4"); expect_value(-0.4);
+    CONVERT_STR(VarR8FromStr, "0.4"); expect_value(0.4);
+    CONVERT_STR(VarR8FromStr, "0.5"); expect_value(0.5);
+    CONVERT_STR(VarR8FromStr, "0.6"); expect_value(0.6);
+    CONVERT_STR(VarR8FromStr, "1.5"); expect_value(1.5);
+}
+
+/* Rounding to a number of decimal places: halves go to the even digit. */
+static void test_VarR8Round(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarR8Round);
+#define ROUND(value, digits) hres = pVarR8Round(value, digits, &out)
+    ROUND(0.5432, 5); expect_value(0.5432);
+    ROUND(0.5432, 4); expect_value(0.5432);
+    ROUND(0.5432, 3); expect_value(0.543);
+    ROUND(0.5432, 2); expect_value(0.54);
+    ROUND(0.5432, 1); expect_value(0.5);
+    ROUND(0.5532, 0); expect_value(1);
+    ROUND(0.5532, -1); expect_code(E_INVALIDARG);
+
+    ROUND(0.5568, 5); expect_value(0.5568);
+    ROUND(0.5568, 4); expect_value(0.5568);
+    ROUND(0.5568, 3); expect_value(0.557);
+    ROUND(0.5568, 2); expect_value(0.56);
+    ROUND(0.5568, 1); expect_value(0.6);
+    ROUND(0.5568, 0); expect_value(1);
+    ROUND(0.5568, -1); expect_code(E_INVALIDARG);
+
+    ROUND(0.4999, 0); expect_value(0);
+    ROUND(0.5, 0); expect_value(0);
+    ROUND(0.5001, 0); expect_value(1);
+    ROUND(1.4999, 0); expect_value(1);
+    ROUND(1.5, 0); expect_value(2);
+    ROUND(1.5001, 0); expect_value(2);
+#undef ROUND
+}
+
+#undef expect_value
+#undef expect_code
+
+/* Conversions to VT_DATE */
+
+#define expect_value(x) check_value(DATE, "%15.15f", out, x)
+#define expect_code(x) check_code(DATE, "%15.15f", out, x)
+
+static void test_VarDateFromI1(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarDateFromI1);
+    for (i = -128; i < 128; i++) {
+        CONVERT(VarDateFromI1, (signed char)i); expect_value(i);
+    }
+}
+
+static void test_VarDateFromUI1(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarDateFromUI1);
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarDateFromUI1, (BYTE)i); expect_value(i);
+    }
+}
+
+static void test_VarDateFromI2(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarDateFromI2);
+    for (i = -32768; i < 32768; i++) {
+        CONVERT(VarDateFromI2, (SHORT)i); expect_value(i);
+    }
+}
+
+static void test_VarDateFromUI2(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarDateFromUI2);
+    for (i = 0; i < 65536; i++) {
+        CONVERT(VarDateFromUI2, (USHORT)i); expect_value(i);
+    }
+}
+
+/* The DATE range is 1 January 100 (-657434) to 31 December 9999
+   (2958465); a library may also refuse a day beyond it as a type
+   mismatch, which is not checked. */
+static void test_VarDateFromI4(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarDateFromI4);
+    CONVERT(VarDateFromI4, -657435);
+    if (hres != DISP_E_TYPEMISMATCH)
+        expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarDateFromI4, -657434); expect_value(-657434);
+    CONVERT(VarDateFromI4, -1); expect_value(-1.0);
+    CONVERT(VarDateFromI4, 0); expect_value(0.0);
+    CONVERT(VarDateFromI4, 1); expect_value(1.0);
+    CONVERT(VarDateFromI4, 2958465); expect_value(2958465);
+    CONVERT(VarDateFromI4, 2958466);
+    if (hres != DISP_E_TYPEMISMATCH)
+        expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarDateFromUI4(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarDateFromUI4);
+    CONVERT(VarDateFromUI4, 0); expect_value(0.0);
+    CONVERT(VarDateFromUI4, 1); expect_value(1.0);
+    CONVERT(VarDateFromUI4, 2958465); expect_value(2958465);
+    CONVERT(VarDateFromUI4, 2958466);
+    if (hres != DISP_E_TYPEMISMATCH)
+        expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarDateFromR4(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarDateFromR4);
+    CONVERT(VarDateFromR4, -1.0f); expect_value(-1.0);
+    CONVERT(VarDateFromR4, 0.0f); expect_value(0.0);
+    CONVERT(VarDateFromR4, 1.0f); expect_value(1.0);
+    CONVERT(VarDateFromR4, 1.5f); expect_value(1.5);
+}
+
+static void test_VarDateFromR8(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarDateFromR8);
+    CONVERT(VarDateFromR8, -1.0); expect_value(-1.0);
+    CONVERT(VarDateFromR8, 0.0); expect_value(0.0);
+    CONVERT(VarDateFromR8, 1.0); expect_value(1.0);
+    CONVERT(VarDateFromR8, 1.5); expect_value(1.5);
+}
+
+static void test_VarDateFromBool(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarDateFromBool);
+    CONVERT(VarDateFromBool, VARIANT_TRUE); expect_value(VARIANT_TRUE * 1.0);
+    CONVERT(VarDateFromBool, VARIANT_FALSE); expect_value(VARIANT_FALSE * 1.0);
+}
+
+static void test_VarDateFromCy(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+    CY in;
+
+    skip_unavailable(VarDateFromCy);
+    CONVERT_CY(VarDateFromCy, -327690000); expect_value(-32769.0);
+    CONVERT_CY(VarDateFromCy, -327680000); expect_value(-32768.0);
+    CONVERT_CY(VarDateFromCy, -10000); expect_value(-1.0);
+    CONVERT_CY(VarDateFromCy, 0); expect_value(0.0);
+    CONVERT_CY(VarDateFromCy, 10000); expect_value(1.0);
+    CONVERT_CY(VarDateFromCy, 327670000); expect_value(32767.0);
+    CONVERT_CY(VarDateFromCy, 327680000); expect_value(32768.0);
+
+    /* Fractions of a day are kept. */
+    CONVERT_CY(VarDateFromCy, -15000); expect_value(-1.5);
+    CONVERT_CY(VarDateFromCy, -6000); expect_value(-0.6);
+    CONVERT_CY(VarDateFromCy, -5000); expect_value(-0.5);
+    CONVERT_CY(VarDateFromCy, -4000); expect_value(-0.4);
+    CONVERT_CY(VarDateFromCy, 4000); expect_value(0.4);
+    CONVERT_CY(VarDateFromCy, 5000); expect_value(0.5);
+    CONVERT_CY(VarDateFromCy, 6000); expect_value(0.6);
+    CONVERT_CY(VarDateFromCy, 15000); expect_value(1.5);
+}
+
+static void test_VarDateFromI8(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarDateFromI8);
+    CONVERT(VarDateFromI8, -657435); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarDateFromI8, -657434); expect_value(-657434);
+    CONVERT(VarDateFromI8, -1); expect_value(-1.0);
+    CONVERT(VarDateFromI8, 0); expect_value(0.0);
+    CONVERT(VarDateFromI8, 1); expect_value(1.0);
+    CONVERT(VarDateFromI8, 2958465); expect_value(2958465);
+    CONVERT(VarDateFromI8, 2958466); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarDateFromUI8(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarDateFromUI8);
+    CONVERT(VarDateFromUI8, 0); expect_value(0.0);
+    CONVERT(VarDateFromUI8, 1); expect_value(1.0);
+    CONVERT(VarDateFromUI8, 2958465); expect_value(2958465);
+    CONVERT(VarDateFromUI8, 2958466); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarDateFromDec(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+    DECIMAL in;
+
+    skip_unavailable(VarDateFromDec);
+    if (export_probe("VarDecAdd")) {
+        CONVERT_DEC(VarDateFromDec, 29, 0, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarDateFromDec, 0, 0x1, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarDateFromDec, 0, 0x40, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarDateFromDec, 0, 0x7f, 0, 0); expect_code(E_INVALIDARG);
+    }
+    CONVERT_DEC(VarDateFromDec, 0, 0x80, 0, 32768); expect_value(-32768.0);
+    CONVERT_DEC(VarDateFromDec, 0, 0x80, 0, 1); expect_value(-1.0);
+    CONVERT_DEC(VarDateFromDec, 0, 0, 0, 0); expect_value(0.0);
+    CONVERT_DEC(VarDateFromDec, 0, 0, 0, 1); expect_value(1.0);
+    CONVERT_DEC(VarDateFromDec, 0, 0, 0, 32767); expect_value(32767.0);
+    CONVERT_DEC(VarDateFromDec, 2, 0x80, 0, 3276800); expect_value(-32768.0);
+    CONVERT_DEC(VarDateFromDec, 2, 0, 0, 3276700); expect_value(32767.0);
+}
+
+/* Texts that are no date or time: one shared check each. */
+static const char *const date_reject_strings[] = {
+    "True", "False", "0.", ".0", "-1.1", "1.1-", "1;2;3", "1*2*3", "1@2@3", "1#2#3", "(1:2)", "<1:2>", "1|2|3",
+    "0", "1",
+    "0.60", "24.00", "0:60", "24:00", "1 2 am", "1 am 2", "1.5 2", "1 5.2", "2 32 3", "1 2 am 3", "1 2.3 4",
+    "1.2.3 4", "1 2.3.4", "1.2 3.4", "1.2.3.4", "1 2 3 4",
+    "1 am 2 3.4", "1 2 am 3.4", "1.2 3 am 4", "1.2 3 4 am", "1.2.3.4.5", "1.2.3.4 5", "1.2.3 4.5", "1.2 3.4.5",
+    "1.2 3.4 5", "1.2 3 4.5", "1 2.3.4.5", "1 2.3.4 5", "1 2.3 4.5", "1 2.3 4 5", "1 2 3.4 5", "1 2 3 4 5",
+    "1.2.3 4 am 5", "1.2.3 4 5 am", "1.2 3 am 4 5", "1.2 3 4 am 5", "1.2 3 4 5 am", "1 am 2 3.4.5", "1 2 am 3.4.5",
+    "1 am 2 3 4.5", "1 2 am 3 4.5", "1 2 3 am 4.5",
+    "1.2.3.4.5.6", "1.2.3.4.5 6", "1.2.3.4 5.6", "1.2.3.4 5 6", "1.2.3 4.5.6", "1.2.3 4.5 6", "1.2.3 4 5.6",
+    "1.2 3.4.5.6", "1.2 3.4.5 6", "1.2 3.4 5.6", "1.2 3.4 5 6", "1.2 3 4.5.6", "1.2 3 4.5 6", "1.2 3 4 5.6",
+    "1.2 3 4 5 6",
+    "1 2.3.4.5.6", "1 2.3.4.5 6", "1 2.3.4 5.6", "1 2.3.4 5 6", "1 2.3 4.5.6", "1 2.3 4.5 6", "1 2.3 4 5.6",
+    "1 2.3 4 5 6", "1 2 3.4.5.6", "1 2 3.4.5 6", "1 2 3.4 5.6", "1 2 3.4 5 6", "1 2 3 4.5 6", "1 2 3 4 5.6",
+    "1 2 3 4 5 6",
+    "1.2.3 4 am 5 6", "1.2.3 4 5 am 6", "1.2.3 4 5 6 am", "1 am 2 3 4.5.6", "1 2 am 3 4.5.6", "1 2 3 am 4.5.6",
+};
+
+/* One case of the date parser: the buffer and the output start empty. */
+#define DATE_STR(text) \
+    buffer[0] = 0; out = 0.0; \
+    if (text) MultiByteToWideChar(CP_ACP, 0, text, -1, buffer, 256); \
+    hres = pVarDateFromStr((text) ? buffer : NULL, 1033, LOCALE_NOUSEROVERRIDE, &out)
+
+/* The check of the date parser: success within 1e-14 of the expected
+   date, named by text. */
+#define expect_close(x, text) \
+    ok(hres == S_OK && fabs(out - (x)) < 1e-14, "expected " text ", got %16.16g; hres=0x%08lx\n", out, hres)
+#define DATE_CLOSE(text, x) DATE_STR(text); expect_close(x, #x)
+
+/* Dates without a year lie in the current year: the expected value is
+   that day of the clock's year, plus a time of day. */
+#define RELATIVE(text, month, day, time) \
+    DATE_STR(text); \
+    reference_time.wMonth = month; reference_time.wDay = day; \
+    pSystemTimeToVariantTime(&reference_time, &relative_date); \
+    relative_date += time; \
+    expect_close(relative_date, "relative")
+#define RELATIVE_SAME(text) DATE_STR(text); expect_close(relative_date, "relative")
+
+static void test_VarDateFromStr(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+    OLECHAR buffer[256];
+    SYSTEMTIME reference_time;
+    double relative_date = 0.0;
+    size_t i;
+
+    skip_unavailable(VarDateFromStr);
+    skip_unavailable(SystemTimeToVariantTime);
+    GetSystemTime(&reference_time);
+    reference_time.wHour = reference_time.wMinute = reference_time.wSecond = 0;
+    reference_time.wMilliseconds = 0;
+
+    DATE_STR(NULL); expect_code(DISP_E_TYPEMISMATCH);
+    /* midnight, or not a time at all */
+    DATE_STR("0.0");
+    if (hres == S_OK)
+        expect_close(0.0, "0.0");
+    else
+        ok(hres == DISP_E_TYPEMISMATCH, "expected " SOURCE_TEXT(DISP_E_TYPEMISMATCH) ", got %15.15f; hres=0x%08lx\n",
+           out, hres);
+
+    /* Times of day, with ':' or '.' between their parts. */
+    DATE_CLOSE("1 am", 0.04166666666666666);
+    DATE_CLOSE("0.1", 0.0006944444444444445);
+    DATE_CLOSE("0.40", 0.02777777777777778);
+    DATE_CLOSE("2.5", 0.08680555555555555);
+    DATE_CLOSE("0:1", 0.0006944444444444445);
+    DATE_CLOSE("0:20", 0.01388888888888889);
+    DATE_CLOSE("0:40", 0.02777777777777778);
+    DATE_CLOSE("3:5", 0.1284722222222222);
+    DATE_CLOSE("00:00 AM", 0.0);
+    DATE_CLOSE("00:00 a", 0.0);
+    DATE_CLOSE("12:59 AM", 0.04097222222222222);
+    DATE_CLOSE("12:59 A", 0.04097222222222222);
+    DATE_CLOSE("00:00 pm", 0.5);
+    DATE_CLOSE("00:00 p", 0.5);
+    DATE_CLOSE("12:59 pm", 0.5409722222222222);
+    DATE_CLOSE("12:59 p", 0.5409722222222222);
+    DATE_CLOSE("13:00 AM", 0.5416666666666666);
+    DATE_CLOSE("13:00 PM", 0.5416666666666666);
+
+    /* Two numbers: month and day, the other way round, or a month of a
+       year. */
+    RELATIVE("1 2", 1, 2, 0.0);
+    RELATIVE("2 1", 2, 1, 0.0);
+    RELATIVE("14 1", 1, 14, 0.0);
+    RELATIVE_SAME("1 14");
+    DATE_CLOSE("30 2", 10990.0);
+    DATE_CLOSE("2 30", 10990.0);
+    DATE_STR("32 49"); expect_code(DISP_E_TYPEMISMATCH);
+    DATE_STR("0 49"); expect_code(DISP_E_TYPEMISMATCH);
+
+    /* Month names. */
+    RELATIVE("Jan 2", 1, 2, 0.0);
+    RELATIVE_SAME("2 Jan");
+    DATE_CLOSE("Jan 35", 12785.0);
+    DATE_CLOSE("35 Jan", 12785.0);
+    DATE_CLOSE("Jan-35", 12785.0);
+    DATE_CLOSE("35-Jan", 12785.0);
+    DATE_CLOSE("Jan/35", 12785.0);
+    DATE_CLOSE("35/Jan", 12785.0);
+
+    /* Three parts of a time, three of a date. */
+    DATE_CLOSE("0.1.0", 0.0006944444444444445);
+    DATE_CLOSE("1.5.2", 0.04516203703703704);
+    DATE_CLOSE("1 2 3", 37623.0);
+    DATE_CLOSE("14 2 3", 41673.0);
+    DATE_CLOSE("2 14 3", 37666.0);
+    DATE_CLOSE("2 3 14", 41673.0);
+    DATE_CLOSE("32 2 3", 11722.0);
+    DATE_CLOSE("2 3 32", 11722.0);
+    DATE_CLOSE("1 2 29", 47120.0);
+    DATE_CLOSE("1 2 30", 10960.0);
+    DATE_CLOSE("1 2 31", 11325.0);
+
+    /* A date with a time of day before or after it. */
+    RELATIVE("3 am 1 2", 1, 2, 0.125);
+    RELATIVE_SAME("1 2 3 am");
+    RELATIVE("1.2 3 4", 3, 4, 0.04305555556);
+    RELATIVE_SAME("3 4 1.2");
+    RELATIVE("1.2.3 4 5", 4, 5, 0.04309027778);
+    DATE_CLOSE("1.2 3 4 5", 38415.04305555556);
+    RELATIVE("1 2 3.4.5", 1, 2, 0.12783564815);
+    DATE_CLOSE("1 2 3 4.5", 37623.17013888889);
+    DATE_CLOSE("1.2.3 4 5 6", 38812.04309027778);
+    DATE_CLOSE("1 2 3 4.5.6", 37623.17020833334);
+
+    for (i = 0; i < sizeof(date_reject_strings) / sizeof(date_reject_strings[0]); i++) {
+        DATE_STR(date_reject_strings[i]); expect_code(DISP_E_TYPEMISMATCH);
+    }
+
+    /* Day, month and year with separators and names. */
+    DATE_CLOSE("2 January, 1970", 25570.0);
+    DATE_CLOSE("2 January 1970", 25570.0);
+    DATE_CLOSE("2 Jan 1970", 25570.0);
+    DATE_CLOSE("2/Jan/1970", 25570.0);
+    DATE_CLOSE("2-Jan-1970", 25570.0);
+    DATE_CLOSE("1 2 1970", 25570.0);
+    DATE_CLOSE("1/2/1970", 25570.0);
+    DATE_CLOSE("1-2-1970", 25570.0);
+}
+
+#undef RELATIVE_SAME
+#undef RELATIVE
+#undef DATE_CLOSE
+#undef expect_close
+#undef DATE_STR
+#undef expect_value
+#undef expect_code
+
 /* Conversions to VT_CY */
 
 static HRESULT (WINAPI *pVarCyFromI1)(signed char, CY *);
@@ -3736,6 +4581,55 @@ extern "C" void vartype_entry(void)
     test_VarUI8FromDec();
     test_VarUI8FromDate();
     test_VarUI8FromStr();
+
+    /* VT_R4 */
+    test_VarR4FromI1();
+    test_VarR4FromUI1();
+    test_VarR4FromI2();
+    test_VarR4FromUI2();
+    test_VarR4FromI4();
+    test_VarR4FromUI4();
+    test_VarR4FromR8();
+    test_VarR4FromBool();
+    test_VarR4FromCy();
+    test_VarR4FromI8();
+    test_VarR4FromUI8();
+    test_VarR4FromDec();
+    test_VarR4FromDate();
+    test_VarR4FromStr();
+
+    /* VT_R8 */
+    test_VarR8FromI1();
+    test_VarR8FromUI1();
+    test_VarR8FromI2();
+    test_VarR8FromUI2();
+    test_VarR8FromI4();
+    test_VarR8FromUI4();
+    test_VarR8FromR4();
+    test_VarR8FromBool();
+    test_VarR8FromCy();
+    test_VarR8FromI8();
+    test_VarR8FromUI8();
+    test_VarR8FromDec();
+    test_VarR8FromDate();
+    test_VarR8FromStr();
+    test_VarR8Round();
+
+    /* VT_DATE */
+    test_VarDateFromI1();
+    test_VarDateFromUI1();
+    test_VarDateFromI2();
+    test_VarDateFromUI2();
+    test_VarDateFromI4();
+    test_VarDateFromUI4();
+    test_VarDateFromR4();
+    test_VarDateFromR8();
+    test_VarDateFromBool();
+    test_VarDateFromCy();
+    test_VarDateFromI8();
+    test_VarDateFromUI8();
+    test_VarDateFromDec();
+    test_VarDateFromStr();
 
     /* VT_CY */
     test_VarCyFromI1();
