@@ -10,20 +10,13 @@
 #include <string>
 
 #include "check.h"
-#include "decimals.h"
+#include "values.h"
 
 namespace {
 
 const LONG64 max64 = 9223372036854775807ll;
 const LONG64 min64 = -max64 - 1;
 const LONG64 untouched = 0x5A5A5A5A5A5A5A5All;
-
-CY cy(LONG64 v)
-{
-    CY c;
-    c.int64 = v;
-    return c;
-}
 
 /* One case: the call's result and, on success, the value in
    ten-thousandths; on failure the output must keep its old value. */

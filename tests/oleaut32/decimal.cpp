@@ -10,21 +10,16 @@
 #include <string>
 
 #include "check.h"
-#include "decimals.h"
+#include "values.h"
 
 namespace {
 
 const ULONG64 all = 0xFFFFFFFFFFFFFFFFull;
 const ULONG top = 0xFFFFFFFF;
 
-/* every operand and output carries a reserved word that must survive */
-DECIMAL dec(BYTE scale, BYTE sign, ULONG hi, ULONG64 lo)
-{
-    return make_dec(scale, sign, hi, lo, 0x5A5A);
-}
 
 /* An output that a failed call must leave as it is; its reserved word
-   must survive every call. */
+   (dec's junk) must survive every call. */
 DECIMAL fresh()
 {
     return dec(99, 0x33, 0x12345678, 0x1122334455667788ull);
@@ -47,7 +42,7 @@ template <class F> void expect(int line, const char *what, F call, HRESULT hr, D
     DECIMAL out = fresh();
     HRESULT got = call(&out);
     DECIMAL want = hr == S_OK ? value : fresh();
-    bool ok = got == hr && same(out, want) && out.wReserved == 0x5A5A;
+    bool ok = got == hr && same(out, want) && out.wReserved == 0xBEEF;
     check::that(ok, __FILE__, line,
                 std::string(what) + ": hr " + std::to_string((unsigned long)got) + ", out " + show(out) +
                     ", expected hr " + std::to_string((unsigned long)hr) + ", out " + show(want));
