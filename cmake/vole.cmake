@@ -72,6 +72,7 @@ const char test_source_extension[] = \"${VOLE_TEST_SOURCE_EXTENSION}\";
   if(at EQUAL 0)
     foreach(test ${tests})
       add_test(NAME suite_${name}_${test} COMMAND ${name} ${test})
+      vole_test_registry(TEST suite_${name}_${test})
     endforeach()
   endif()
 endfunction()
@@ -137,4 +138,22 @@ __attribute__((constructor)) static void vole_resources_init(void)
   if(NOT R_TARGET STREQUAL "kernel32")
     target_link_libraries(${R_TARGET} PRIVATE kernel32)
   endif()
+endfunction()
+
+# vole_test_registry(TEST test...)
+# Gives each test a registry of its own under the build tree
+# (VOLE_REGISTRY_DIR), emptied at the start of each run, so that no test
+# reads or changes the registry of the person who runs it.  Every test
+# whose programs reach the registry calls it (the suite's tests do through
+# vole_test_program).
+set(VOLE_TEST_REGISTRY_ROOT ${CMAKE_BINARY_DIR}/test-registry)
+add_test(NAME test_registry_reset COMMAND ${CMAKE_COMMAND} -E rm -rf ${VOLE_TEST_REGISTRY_ROOT})
+set_tests_properties(test_registry_reset PROPERTIES FIXTURES_SETUP test_registry)
+function(vole_test_registry)
+  cmake_parse_arguments(R "" "" "TEST" ${ARGN})
+  foreach(test ${R_TEST})
+    set_property(TEST ${test} APPEND PROPERTY
+                 ENVIRONMENT_MODIFICATION "VOLE_REGISTRY_DIR=set:${VOLE_TEST_REGISTRY_ROOT}/${test}")
+    set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED test_registry)
+  endforeach()
 endfunction()
