@@ -77,6 +77,44 @@ const char test_source_extension[] = \"${VOLE_TEST_SOURCE_EXTENSION}\";
   endif()
 endfunction()
 
+# vole_layout_module(VARIABLE var PROGRAM program [DIR dir])
+# The layout-check module "generated.cpp" of a test program, written at
+# build time by tools/layout_checks.py from the program's section of
+# tools/layout_checks.txt; its path goes into `var`, for the program's
+# MODULES.  With DIR (the program's directory under dlls/) the revision of
+# the module in the shell's catalogue is that of the description and the
+# generator.
+function(vole_layout_module)
+  cmake_parse_arguments(G "" "VARIABLE;PROGRAM;DIR" "" ${ARGN})
+  set(generator ${PROJECT_SOURCE_DIR}/tools/layout_checks.py)
+  set(description ${PROJECT_SOURCE_DIR}/tools/layout_checks.txt)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/generated${VOLE_TEST_SOURCE_EXTENSION})
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${Python3_EXECUTABLE} ${generator} ${description} ${G_PROGRAM} ${output}
+    DEPENDS ${generator} ${description}
+    COMMENT "Writing the layout checks of ${G_PROGRAM}"
+    VERBATIM)
+  if(G_DIR)
+    set_property(GLOBAL PROPERTY "VOLE_REVISION_SOURCES_dlls/${G_DIR}/tests/generated${VOLE_TEST_SOURCE_EXTENSION}"
+                 tools/layout_checks.py tools/layout_checks.txt)
+  endif()
+  set(${G_VARIABLE} ${output} PARENT_SCOPE)
+endfunction()
+
+# vole_not_in_shell(PROGRAMS regex MODULES regex)
+# Takes test programs that are fixtures of our own tests, and the paths of
+# their modules, off the lists the shell's catalogue is made from.
+function(vole_not_in_shell)
+  cmake_parse_arguments(N "" "PROGRAMS;MODULES" "" ${ARGN})
+  foreach(pair "VOLE_TEST_PROGRAMS;${N_PROGRAMS}" "VOLE_TEST_MODULE_PATHS;${N_MODULES}")
+    list(GET pair 0 property)
+    list(GET pair 1 regex)
+    get_property(entries GLOBAL PROPERTY ${property})
+    list(FILTER entries EXCLUDE REGEX "${regex}")
+    set_property(GLOBAL PROPERTY ${property} ${entries})
+  endforeach()
+endfunction()
+
 define_property(TARGET PROPERTY VOLE_DLL
   BRIEF_DOCS "file name of the DLL a test program tests"
   FULL_DOCS "file name of the DLL a test program tests")
