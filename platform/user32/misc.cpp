@@ -246,13 +246,6 @@ HBRUSH WINAPI GetSysColorBrush(int index)
     return brushes[index];
 }
 
-int WINAPI FillRect(HDC dc, const RECT *rect, HBRUSH brush)
-{
-    if (!dc || !rect || !brush)
-        return 0;
-    return 1;
-}
-
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
 {
     bool is_int;
