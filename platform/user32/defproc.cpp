@@ -244,6 +244,12 @@ LRESULT dialog_default(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
     }
     case WM_GETDLGCODE:
         return 0;
+    case WM_GETFONT: {
+        // The font of the dialog's template.
+        wm_lock lock(wm_mutex);
+        wnd *w = find_wnd(hwnd);
+        return w ? reinterpret_cast<LRESULT>(w->dialog.font) : 0;
+    }
     }
     return def_window_proc(hwnd, msg, wp, lp, unicode);
 }

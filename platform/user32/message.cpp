@@ -16,7 +16,9 @@
 wm_mutex_type wm_mutex;
 
 namespace {
-std::condition_variable wm_cv;
+// Never destroyed: a thread may still wait on it while the process exits,
+// and destroying a condition variable with waiters blocks for ever.
+std::condition_variable &wm_cv = *new std::condition_variable;
 unsigned long self_id() { return static_cast<unsigned long>(pthread_self()); }
 } // namespace
 

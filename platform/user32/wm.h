@@ -94,6 +94,14 @@ struct dialog_info {
     LONG_PTR msg_result = 0;
     LONG_PTR dlg_proc = 0;
     LONG_PTR user = 0;
+    // A dialog made from a template (dialog_box.cpp): its base units and
+    // font, and for a modal one whether EndDialog was called, with what,
+    // and the owner it disabled.
+    int base_x = 0, base_y = 0;
+    HFONT font = nullptr;
+    bool ended = false;
+    INT_PTR result = 0;
+    HWND disabled_owner = nullptr;
 };
 
 struct wnd {
@@ -290,6 +298,8 @@ void note_key_message(thread_state *t, const MSG &m);
 // (groups), by the rules in docs/window-manager.md.  `from_end` starts a
 // previous search after the last control, as shift-TAB with no focus does.
 HWND next_dialog_item(HWND dialog, HWND control, bool previous, bool tab, bool from_end = false);
+// The dialog base units of the system font (8 x 16).
+void system_base_units(int &x, int &y);
 // Gives a control (or the dialog) the focus the dialog way: the control is
 // asked for its dialog code, and an edit control gets its text selected.
 void dialog_set_focus(HWND target, bool unicode);
@@ -309,6 +319,8 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
 LRESULT def_dlg_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode);
 // Metrics of the fixed screen.
 int metric(int index);
+// The work area (SPI_GETWORKAREA), read without loading the settings.
+RECT current_work_area();
 // The metrics that system parameters set (SM_SWAPBUTTON, SM_CXDOUBLECLK,
 // ...): false for any other index.
 bool settings_metric(int index, int &value);
