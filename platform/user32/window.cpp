@@ -6,57 +6,16 @@
 
 namespace {
 
-// A window handle is (generation << 16) | (slot + first_slot); a slot is
-// used again with the next generation, so a stale handle never matches.
-const unsigned first_slot = 0x20;
-const unsigned max_slots = 0xFF00 - first_slot;
-
-struct slot {
-    wnd *w = nullptr;
-    WORD generation = 0;
-};
-
-std::vector<slot> &table()
-{
-    static auto *t = new std::vector<slot>;
-    return *t;
-}
-std::vector<unsigned> &free_slots()
-{
-    static auto *f = new std::vector<unsigned>;
-    return *f;
-}
-
 HWND the_desktop = nullptr;
 
 HWND allocate(wnd *w)
 {
-    unsigned index;
-    if (!free_slots().empty()) {
-        index = free_slots().back();
-        free_slots().pop_back();
-    } else {
-        if (table().size() >= max_slots)
-            return nullptr;
-        index = static_cast<unsigned>(table().size());
-        table().push_back(slot());
-    }
-    slot &s = table()[index];
-    s.generation = static_cast<WORD>(s.generation % 0x7FFF + 1);
-    s.w = w;
-    w->handle = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(s.generation) << 16 | (index + first_slot));
+    w->handle = static_cast<HWND>(alloc_user_handle(user_kind::window, w));
     return w->handle;
 }
 
-void release(wnd *w)
-{
-    ULONG_PTR v = reinterpret_cast<ULONG_PTR>(w->handle);
-    unsigned index = (v & 0xFFFF) - first_slot;
-    if (index < table().size() && table()[index].w == w) {
-        table()[index].w = nullptr;
-        free_slots().insert(free_slots().begin(), index);
-    }
-}
+// The window of a slot of the user handle table, or null.
+wnd *slot_window(size_t index) { return static_cast<wnd *>(user_slot_object(index, user_kind::window)); }
 
 void make_desktop()
 {
@@ -95,10 +54,11 @@ void subtree(wnd *w, std::vector<HWND> &out)
     }
 }
 
+// Unlinks the window and frees its record and handle.  The pointer is
+// gone afterwards.  Lock held.
 void free_window(wnd *w)
 {
     unlink_window(w);
-    w->dead = true;
     if (w->cls)
         w->cls->windows--;
     if (w->thread) {
@@ -110,13 +70,8 @@ void free_window(wnd *w)
             w->thread->capture = nullptr;
     }
     HMENU menu = (!is_child_style(w->style) && w->menu) ? w->menu : nullptr;
-    w->menu = nullptr;
-    w->children.clear();
-    w->extra.clear();
-    w->extra.shrink_to_fit();
-    w->text.clear();
-    w->control.reset();
-    release(w);
+    free_user_handle(w->handle);
+    delete w;
     if (menu)
         destroy_menu_tree(menu);
 }
@@ -139,6 +94,36 @@ POINT client_origin(wnd *w)
         w = find_wnd(w->parent);
     }
     return p;
+}
+
+// A window created minimised or maximised takes that place at once, with
+// a move to the top: minimised (which wins over maximised) at the bottom
+// left of the parent's client area in the size of an icon title,
+// maximised over the whole client area with the frame outside it.
+void place_min_max(HWND hwnd, HWND parent)
+{
+    RECT pr;
+    GetClientRect(parent, &pr);
+    RECT inset;
+    bool minimized;
+    {
+        wm_lock lock(wm_mutex);
+        wnd *w = find_wnd(hwnd);
+        if (!w)
+            return;
+        minimized = (w->style & WS_MINIMIZE) != 0;
+        if (minimized)
+            w->style &= ~WS_MAXIMIZE;
+        frame_insets(w->style, w->ex_style, w->menu != nullptr, inset);
+    }
+    if (minimized) {
+        int cx = metric(SM_CXMINIMIZED), cy = metric(SM_CYMINIMIZED);
+        set_window_pos(hwnd, HWND_TOP, pr.left, pr.bottom - cy, cx, cy, SWP_FRAMECHANGED | SWP_NOACTIVATE);
+    } else {
+        set_window_pos(hwnd, HWND_TOP, pr.left - inset.left, pr.top - inset.top,
+                       pr.right - pr.left + inset.left + inset.right, pr.bottom - pr.top + inset.top + inset.bottom,
+                       SWP_FRAMECHANGED | SWP_NOACTIVATE);
+    }
 }
 
 HWND create_window(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name, ATOM atom)
@@ -327,17 +312,8 @@ HWND create_window(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name,
             return nullptr;
     }
 
-    if (style & WS_MAXIMIZE) {
-        RECT pr;
-        GetClientRect(parent, &pr);
-        RECT inset;
-        {
-            wm_lock l(wm_mutex);
-            frame_insets(w->style, w->ex_style, w->menu != nullptr, inset);
-        }
-        set_window_pos(hwnd, HWND_TOP, pr.left - inset.left, pr.top - inset.top,
-                       pr.right - pr.left + inset.left + inset.right, pr.bottom - pr.top + inset.top + inset.bottom,
-                       SWP_FRAMECHANGED | SWP_NOACTIVATE);
+    if (style & (WS_MINIMIZE | WS_MAXIMIZE)) {
+        place_min_max(hwnd, parent);
         if (!IsWindow(hwnd))
             return nullptr;
     }
@@ -553,17 +529,7 @@ HWND find_window(HWND parent, HWND after, const find_query &query)
 wnd *find_wnd(HWND handle)
 {
     ensure_desktop();
-    ULONG_PTR v = reinterpret_cast<ULONG_PTR>(handle);
-    unsigned low = v & 0xFFFF, generation = v >> 16;
-    if (low < first_slot || !generation)
-        return nullptr;
-    unsigned index = low - first_slot;
-    if (index >= table().size())
-        return nullptr;
-    const slot &s = table()[index];
-    if (!s.w || s.generation != generation || s.w->dead)
-        return nullptr;
-    return s.w;
+    return static_cast<wnd *>(user_object(handle, user_kind::window));
 }
 
 wnd *get_wnd(HWND handle)
@@ -655,16 +621,18 @@ void link_window(wnd *w, HWND after)
 void destroy_thread_windows(DWORD tid)
 {
     wm_lock lock(wm_mutex);
-    for (slot &s : table())
-        if (s.w && !s.w->dead && s.w->tid == tid && !is_desktop(s.w->handle)) {
+    for (size_t i = 0; i < user_slot_count(); i++) {
+        wnd *top = slot_window(i);
+        if (top && top->tid == tid && !is_desktop(top->handle)) {
             std::vector<HWND> all;
-            subtree(s.w, all);
+            subtree(top, all);
             for (size_t i = all.size(); i-- > 0;) {
                 wnd *w = find_wnd(all[i]);
                 if (w)
                     free_window(w);
             }
         }
+    }
 }
 
 void note_creation_title(HWND hwnd, const void *text, bool unicode)
@@ -692,9 +660,9 @@ void store_window_text(HWND handle, const wstring16 &text)
 
 HWND window_to_paint(DWORD tid, HWND filter)
 {
-    for (slot &s : table()) {
-        wnd *w = s.w;
-        if (!w || w->dead || w->tid != tid || !w->update_pending || w->in_paint)
+    for (size_t i = 0; i < user_slot_count(); i++) {
+        wnd *w = slot_window(i);
+        if (!w || w->tid != tid || !w->update_pending || w->in_paint)
             continue;
         if (!visible_chain(w))
             continue;

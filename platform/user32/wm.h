@@ -4,8 +4,8 @@
 // Locking: one recursive lock (wm_lock) guards the window, class, menu and
 // hook tables and every thread's queue.  It is never held while a window
 // procedure or a hook runs: callers copy what they need, unlock, call.
-// Window records are never freed (a destroyed window keeps a dead record),
-// so a pointer taken under the lock stays safe to read after it.
+// A destroyed window's record is freed, so a pointer taken under the lock
+// is good only until the lock is given up: look the handle up again after.
 #ifndef VOLE_USER32_WM_H
 #define VOLE_USER32_WM_H
 
@@ -41,6 +41,22 @@ typedef std::unique_lock<wm_mutex_type> wm_lock;
 // Waits for wm_notify, or at most `ms` milliseconds when it is not negative.
 void wm_wait(wm_lock &lock, int ms = -1);
 void wm_notify();
+
+// ---- user handles -----------------------------------------------------------
+
+// The kinds of object in the user handle table (handles.cpp).
+enum class user_kind : unsigned char { none, window, menu, icon };
+
+// A handle that no object ever had before, or null with
+// ERROR_NO_MORE_USER_HANDLES.  Lock held, as for the three below.
+HANDLE alloc_user_handle(user_kind kind, void *object);
+// The object of a handle when it is live and of that kind, else null.
+void *user_object(HANDLE handle, user_kind kind);
+void free_user_handle(HANDLE handle);
+// The slots of the table, for a walk over every object of a kind.
+size_t user_slot_count();
+void *user_slot_object(size_t index, user_kind kind);
+size_t user_object_count();
 
 // ---- classes -------------------------------------------------------------
 
@@ -128,7 +144,6 @@ struct wnd {
         bool unicode = false;
     } creation_titles[2];
     bool destroying = false;
-    bool dead = false;
     bool update_pending = false; // a WM_PAINT is owed
     bool erase_pending = false;
     bool ncpaint_pending = false;
