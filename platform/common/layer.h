@@ -23,6 +23,12 @@ DECLSPEC_EXPORT void layer_register_ordinals(const void *anchor, const struct la
    every module that has resources (vole_add_resources). */
 DECLSPEC_EXPORT void layer_register_resources(const void *anchor, const void *data, unsigned size);
 
+/* Has `callback` called on every thread of kernel32's (those CreateThread
+   started, and any that asked for its own thread object) as the thread
+   ends, with the thread's id, before the end is signalled to waiters.  At
+   most 8 callbacks; a library registers its own from a constructor. */
+DECLSPEC_EXPORT void layer_at_thread_exit(void (*callback)(DWORD thread_id));
+
 EXTERN_C_END
 
 #ifdef __cplusplus
