@@ -2080,6 +2080,8 @@ WINUSERAPI HWND WINAPI GetAncestor(HWND window, UINT kind);
 WINUSERAPI HWND WINAPI GetWindow(HWND window, UINT relation);
 WINUSERAPI HWND WINAPI GetTopWindow(HWND window);
 WINUSERAPI HWND WINAPI GetDesktopWindow(void);
+WINUSERAPI HWND WINAPI GetShellWindow(void);
+WINUSERAPI BOOL WINAPI SetShellWindow(HWND hwnd);
 WINUSERAPI DWORD WINAPI GetWindowThreadProcessId(HWND window, LPDWORD process_id);
 WINUSERAPI LONG WINAPI GetWindowLongA(HWND window, int index);
 WINUSERAPI LONG WINAPI GetWindowLongW(HWND window, int index);

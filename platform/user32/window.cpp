@@ -59,6 +59,7 @@ void subtree(wnd *w, std::vector<HWND> &out)
 void free_window(wnd *w)
 {
     unlink_window(w);
+    forget_shell_window(w->handle);
     if (w->cls)
         w->cls->windows--;
     if (w->thread) {
@@ -194,6 +195,9 @@ HWND create_window(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name,
     w->extra.assign(cls->wnd_extra, 0);
     w->parent = parent;
     w->owner = owner;
+    // A window that a topmost window owns is topmost too.
+    if (wnd *o = find_wnd(owner); o && (o->ex_style & WS_EX_TOPMOST))
+        w->ex_style |= WS_EX_TOPMOST;
     w->window_rect = {cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy};
     w->client_rect = w->window_rect;
     if (!allocate(w)) {
@@ -376,15 +380,19 @@ LONG set_style(HWND hwnd, int index, LONG value, bool unicode)
     STYLESTRUCT ss;
     ss.styleOld = index == GWL_STYLE ? w->style : w->ex_style;
     ss.styleNew = static_cast<DWORD>(value);
+    // Only SetWindowPos moves a window into or out of the topmost band.
+    const DWORD kept = index == GWL_EXSTYLE ? WS_EX_TOPMOST : 0;
+    ss.styleNew = (ss.styleNew & ~kept) | (ss.styleOld & kept);
     lock.unlock();
     send_message(hwnd, WM_STYLECHANGING, index, reinterpret_cast<LPARAM>(&ss), unicode);
     lock.lock();
-    if (!find_wnd(hwnd))
+    w = find_wnd(hwnd);
+    if (!w)
         return 0;
     if (index == GWL_STYLE)
         w->style = ss.styleNew;
     else
-        w->ex_style = ss.styleNew;
+        w->ex_style = (ss.styleNew & ~kept) | (w->ex_style & kept);
     lock.unlock();
     send_message(hwnd, WM_STYLECHANGED, index, reinterpret_cast<LPARAM>(&ss), unicode);
     return static_cast<LONG>(ss.styleOld);
@@ -573,49 +581,6 @@ HWND root_of(HWND handle)
         w = p;
     }
     return w ? w->handle : nullptr;
-}
-
-void unlink_window(wnd *w)
-{
-    wnd *p = find_wnd(w->parent);
-    if (!p)
-        return;
-    auto &c = p->children;
-    for (size_t i = 0; i < c.size(); i++)
-        if (c[i] == w->handle) {
-            c.erase(c.begin() + i);
-            return;
-        }
-}
-
-void link_window(wnd *w, HWND after)
-{
-    wnd *p = find_wnd(w->parent);
-    if (!p)
-        return;
-    auto &c = p->children;
-    bool topmost = (w->ex_style & WS_EX_TOPMOST) != 0;
-    size_t pos = 0;
-    if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
-        // The top of the window's own band: topmost windows stay above.
-        if (!topmost)
-            while (pos < c.size()) {
-                wnd *o = find_wnd(c[pos]);
-                if (!o || !(o->ex_style & WS_EX_TOPMOST))
-                    break;
-                pos++;
-            }
-    } else if (after == HWND_BOTTOM) {
-        pos = c.size();
-    } else {
-        pos = c.size();
-        for (size_t i = 0; i < c.size(); i++)
-            if (c[i] == after) {
-                pos = i + 1;
-                break;
-            }
-    }
-    c.insert(c.begin() + pos, w->handle);
 }
 
 void destroy_thread_windows(DWORD tid)

@@ -166,10 +166,17 @@ inline bool is_child_style(DWORD style) { return (style & (WS_CHILD | WS_POPUP))
 bool visible_chain(wnd *w);
 // Top-level ancestor (child of the desktop) of a window.  Lock held.
 HWND root_of(HWND handle);
-// Removes a window from its parent's child list; inserts it after `after`
-// (HWND_TOP, HWND_BOTTOM or a sibling).  Lock held.
+// Removes a window from its parent's child list; puts it (new or already
+// there) after `after` (HWND_TOP, HWND_BOTTOM, HWND_TOPMOST,
+// HWND_NOTOPMOST or a sibling) by the Z-order rules of zorder.cpp.  Lock
+// held, as for the rest of the Z order.
 void unlink_window(wnd *w);
 void link_window(wnd *w, HWND after);
+// Whether link_window(w, after) would change nothing.
+bool already_placed(wnd *w, HWND after);
+// The live shell window, or null; a window that goes stops being it.
+HWND shell_window();
+void forget_shell_window(HWND hwnd);
 // Destroys every window of the calling thread (thread exit).
 void destroy_thread_windows(DWORD tid);
 
