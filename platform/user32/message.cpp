@@ -497,6 +497,59 @@ bool dual_entry(WNDPROC &proc, bool caller_unicode)
 
 } // namespace
 
+namespace {
+
+// Handles that stand for a procedure of the other character set: what
+// GetWindowLong(GWL_WNDPROC) gives a caller whose set is not the
+// procedure's.  CallWindowProc translates through them; they are no
+// addresses and must not be called directly.
+const ULONG_PTR wrapper_base = 0xFFFF0000;
+
+struct proc_wrapper {
+    WNDPROC proc;
+    bool unicode;
+};
+
+std::vector<proc_wrapper> &wrappers()
+{
+    static auto *v = new std::vector<proc_wrapper>;
+    return *v;
+}
+
+} // namespace
+
+LONG_PTR proc_for_caller(WNDPROC proc, bool proc_unicode, bool caller_unicode)
+{
+    if (!proc)
+        return 0;
+    if (dual_entry(proc, caller_unicode) || proc_unicode == caller_unicode)
+        return reinterpret_cast<LONG_PTR>(proc);
+    wm_lock lock(wm_mutex);
+    auto &v = wrappers();
+    size_t i = 0;
+    while (i < v.size() && !(v[i].proc == proc && v[i].unicode == proc_unicode))
+        i++;
+    if (i == v.size()) {
+        if (i >= 0xFFFF)
+            return reinterpret_cast<LONG_PTR>(proc); // no more wrappers: the address itself
+        v.push_back({proc, proc_unicode});
+    }
+    return static_cast<LONG_PTR>(wrapper_base + i + 1);
+}
+
+void resolve_proc(WNDPROC &proc, bool &unicode)
+{
+    ULONG_PTR v = reinterpret_cast<ULONG_PTR>(proc);
+    if (v <= wrapper_base)
+        return;
+    wm_lock lock(wm_mutex);
+    size_t i = v - wrapper_base - 1;
+    if (i < wrappers().size()) {
+        proc = wrappers()[i].proc;
+        unicode = wrappers()[i].unicode;
+    }
+}
+
 void register_dual_proc(WNDPROC ansi, WNDPROC wide)
 {
     wm_lock lock(wm_mutex);
@@ -511,6 +564,7 @@ LRESULT call_window_proc(WNDPROC proc, bool proc_unicode, HWND hwnd, UINT msg, W
 {
     if (!proc)
         return 0;
+    resolve_proc(proc, proc_unicode);
     if (dual_entry(proc, caller_unicode))
         proc_unicode = caller_unicode;
     thread_state *t = current_thread().get();

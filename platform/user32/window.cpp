@@ -358,11 +358,15 @@ LONG get_window_long(HWND hwnd, int index, bool unicode)
     case GWL_ID: return is_child_style(w->style) ? static_cast<LONG>(w->id) : reinterpret_cast<LONG>(w->menu);
     case GWL_HINSTANCE: return reinterpret_cast<LONG>(w->instance);
     case GWL_USERDATA: return w->user_data;
-    case GWL_WNDPROC: return reinterpret_cast<LONG>(w->proc);
+    case GWL_WNDPROC: {
+        WNDPROC proc = w->proc;
+        bool pu = w->unicode;
+        lock.unlock();
+        return proc_for_caller(proc, pu, unicode);
+    }
     case GWL_HWNDPARENT:
         return reinterpret_cast<LONG>(is_desktop(w->parent) ? w->owner : w->parent);
     }
-    (void)unicode;
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
 }
@@ -457,10 +461,17 @@ LONG set_window_long(HWND hwnd, int index, LONG value, bool unicode)
             SetLastError(ERROR_ACCESS_DENIED);
             return 0;
         }
-        old = reinterpret_cast<LONG>(w->proc);
-        w->proc = reinterpret_cast<WNDPROC>(value);
-        w->unicode = unicode;
-        return old;
+        {
+            // The old procedure as this caller's set sees it; a wrapper
+            // given back stands for its own procedure and set.
+            WNDPROC old_proc = w->proc, proc = reinterpret_cast<WNDPROC>(value);
+            bool old_unicode = w->unicode, pu = unicode;
+            resolve_proc(proc, pu);
+            w->proc = proc;
+            w->unicode = pu;
+            lock.unlock();
+            return proc_for_caller(old_proc, old_unicode, unicode);
+        }
     }
     SetLastError(ERROR_INVALID_INDEX);
     return 0;

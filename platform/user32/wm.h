@@ -248,6 +248,12 @@ LRESULT send_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode);
 // A built-in procedure with an ANSI and a wide entry: a call through either
 // takes the entry of the caller's character set, with no translation.
 void register_dual_proc(WNDPROC ansi, WNDPROC wide);
+// The value that GetWindowLong(GWL_WNDPROC) and GetClassLong(GCL_WNDPROC)
+// give a caller of one character set: the procedure itself, or a wrapper
+// handle when the procedure is of the other set.
+LONG_PTR proc_for_caller(WNDPROC proc, bool proc_unicode, bool caller_unicode);
+// Replaces a wrapper handle by the procedure and set it stands for.
+void resolve_proc(WNDPROC &proc, bool &unicode);
 // Calls a procedure of either kind with the translation of text messages.
 LRESULT call_window_proc(WNDPROC proc, bool proc_unicode, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
                          bool caller_unicode);
