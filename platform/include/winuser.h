@@ -829,6 +829,7 @@
 #define IDI_EXCLAMATION MAKEINTRESOURCEA(32515)
 #define IDI_ASTERISK MAKEINTRESOURCEA(32516)
 #define IDI_WINLOGO MAKEINTRESOURCEA(32517)
+#define IDI_SHIELD MAKEINTRESOURCEA(32518)
 #define IDI_WARNING IDI_EXCLAMATION
 #define IDI_ERROR IDI_HAND
 #define IDI_INFORMATION IDI_ASTERISK
@@ -2236,6 +2237,13 @@ WINUSERAPI HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
 WINUSERAPI HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name);
 WINUSERAPI HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
 WINUSERAPI HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name);
+WINUSERAPI HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
+WINUSERAPI HANDLE WINAPI LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
+WINUSERAPI int WINAPI LookupIconIdFromDirectory(PBYTE directory, BOOL icon);
+WINUSERAPI int WINAPI LookupIconIdFromDirectoryEx(PBYTE directory, BOOL icon, int cx, int cy, UINT flags);
+WINUSERAPI HICON WINAPI CreateIconFromResource(PBYTE bits, DWORD size, BOOL icon, DWORD version);
+WINUSERAPI HICON WINAPI CreateIconFromResourceEx(PBYTE bits, DWORD size, BOOL icon, DWORD version, int cx, int cy,
+                                                 UINT flags);
 WINUSERAPI HCURSOR WINAPI SetCursor(HCURSOR cursor);
 WINUSERAPI HCURSOR WINAPI GetCursor(void);
 WINUSERAPI BOOL WINAPI DestroyIcon(HICON icon);
@@ -2299,6 +2307,7 @@ EXTERN_C_END
 #define AppendMenu AppendMenuA
 #define LoadCursor LoadCursorA
 #define LoadIcon LoadIconA
+#define LoadImage LoadImageA
 #define MessageBox MessageBoxA
 #define LoadString LoadStringA
 #define SystemParametersInfo SystemParametersInfoA
