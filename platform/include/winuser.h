@@ -1325,6 +1325,9 @@ typedef struct tagCBTACTIVATESTRUCT {
     HWND hWndActive;
 } CBTACTIVATESTRUCT, *LPCBTACTIVATESTRUCT;
 
+/* The MDI client's own style: its children take the style they ask for. */
+#define MDIS_ALLCHILDSTYLES 0x0001
+
 typedef struct tagCLIENTCREATESTRUCT {
     HANDLE hWindowMenu;
     UINT idFirstChild;
@@ -2163,6 +2166,16 @@ WINUSERAPI LRESULT WINAPI CallWindowProcA(WNDPROC proc, HWND window, UINT messag
 WINUSERAPI LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 WINUSERAPI LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 WINUSERAPI LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* The multiple-document interface. */
+WINUSERAPI LRESULT WINAPI DefFrameProcA(HWND frame, HWND client, UINT message, WPARAM wParam, LPARAM lParam);
+WINUSERAPI LRESULT WINAPI DefFrameProcW(HWND frame, HWND client, UINT message, WPARAM wParam, LPARAM lParam);
+WINUSERAPI LRESULT WINAPI DefMDIChildProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+WINUSERAPI LRESULT WINAPI DefMDIChildProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+WINUSERAPI HWND WINAPI CreateMDIWindowA(LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y, int width,
+                                        int height, HWND parent, HINSTANCE instance, LPARAM param);
+WINUSERAPI HWND WINAPI CreateMDIWindowW(LPCWSTR class_name, LPCWSTR window_name, DWORD style, int x, int y,
+                                        int width, int height, HWND parent, HINSTANCE instance, LPARAM param);
 WINUSERAPI LRESULT WINAPI DefDlgProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 WINUSERAPI LRESULT WINAPI DefDlgProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -2300,6 +2313,9 @@ EXTERN_C_END
 #define DispatchMessage DispatchMessageA
 #define CallWindowProc CallWindowProcA
 #define DefWindowProc DefWindowProcA
+#define DefFrameProc DefFrameProcA
+#define DefMDIChildProc DefMDIChildProcA
+#define CreateMDIWindow CreateMDIWindowA
 #define DefDlgProc DefDlgProcA
 #define IsDialogMessage IsDialogMessageA
 #define SetWindowsHookEx SetWindowsHookExA

@@ -392,7 +392,7 @@ void register_system_classes()
         {"ComboBox", 0, 0x8B, 0, def_a, def_w, IDC_ARROW},
         {"Edit", 0, 0x88, 0, edit_proc_a, edit_proc_w, IDC_IBEAM},
         {"ListBox", 0, 0x88, 0, listbox_proc_a, listbox_proc_w, IDC_ARROW},
-        {"MDIClient", 0, 0, 0, def_a, def_w, IDC_ARROW},
+        {"MDIClient", 0, 0, 0, mdi_client_proc_a, mdi_client_proc_w, IDC_ARROW},
         {"ScrollBar", 0, 0x8B, 0, def_a, def_w, IDC_ARROW},
         {"Static", 0, 0x88, 0, static_proc_a, static_proc_w, IDC_ARROW},
         {"ComboLBox", 0, 0x808, 0, def_a, def_w, IDC_ARROW},

@@ -545,6 +545,18 @@ HWND find_window(HWND parent, HWND after, const find_query &query)
 
 // ---- shared with the rest of the window manager ------------------------------
 
+HWND create_window_from(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name, ATOM atom)
+{
+    if (cs.dwExStyle & WS_EX_MDICHILD)
+        return create_mdi_child(cs, unicode, class_name, atom);
+    return create_window(cs, unicode, class_name, atom);
+}
+
+HWND create_mdi_window(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name, ATOM atom)
+{
+    return create_window(cs, unicode, class_name, atom);
+}
+
 wnd *find_wnd(HWND handle)
 {
     ensure_desktop();
@@ -685,7 +697,7 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
     CREATESTRUCTW cs = {param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
                         reinterpret_cast<LPCWSTR>(window_name), reinterpret_cast<LPCWSTR>(class_name), ex_style};
     ATOM atom = IS_INTRESOURCE(class_name) ? LOWORD(reinterpret_cast<ULONG_PTR>(class_name)) : 0;
-    return create_window(cs, false, atom ? wstring16() : widen(class_name), atom);
+    return create_window_from(cs, false, atom ? wstring16() : widen(class_name), atom);
 }
 
 HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DWORD style, int x, int y,
@@ -698,7 +710,7 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
     CREATESTRUCTW cs = {param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
                         window_name, class_name, ex_style};
     ATOM atom = IS_INTRESOURCE(class_name) ? LOWORD(reinterpret_cast<ULONG_PTR>(class_name)) : 0;
-    return create_window(cs, true, atom ? wstring16() : wstr(class_name), atom);
+    return create_window_from(cs, true, atom ? wstring16() : wstr(class_name), atom);
 }
 
 BOOL WINAPI DestroyWindow(HWND hwnd)

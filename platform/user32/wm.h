@@ -177,6 +177,13 @@ bool already_placed(wnd *w, HWND after);
 // The live shell window, or null; a window that goes stops being it.
 HWND shell_window();
 void forget_shell_window(HWND hwnd);
+// CreateWindowEx's work on its creation record, in the caller's
+// character set: an MDI child goes through create_mdi_child (mdi.cpp),
+// which makes the record an MDI child's and calls create_mdi_window, the
+// creation itself.
+HWND create_window_from(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name, ATOM atom);
+HWND create_mdi_child(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name, ATOM atom);
+HWND create_mdi_window(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name, ATOM atom);
 // Destroys every window of the calling thread (thread exit).
 void destroy_thread_windows(DWORD tid);
 
@@ -330,6 +337,8 @@ LRESULT WINAPI edit_proc_a(HWND, UINT, WPARAM, LPARAM);
 LRESULT WINAPI edit_proc_w(HWND, UINT, WPARAM, LPARAM);
 LRESULT WINAPI listbox_proc_a(HWND, UINT, WPARAM, LPARAM);
 LRESULT WINAPI listbox_proc_w(HWND, UINT, WPARAM, LPARAM);
+LRESULT WINAPI mdi_client_proc_a(HWND, UINT, WPARAM, LPARAM);
+LRESULT WINAPI mdi_client_proc_w(HWND, UINT, WPARAM, LPARAM);
 
 // ---- default procedures -----------------------------------------------------
 
