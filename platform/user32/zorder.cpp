@@ -108,6 +108,28 @@ std::vector<HWND> order_after(wnd *w, HWND after, bool &band)
     return rest;
 }
 
+// Where a child goes among its siblings: children have no owners and no
+// shell window, and a new one at the bottom is the common case, so this
+// looks at no more of the list than it must.  Lock held.
+size_t child_position(const std::vector<HWND> &c, wnd *w, HWND after)
+{
+    if (after == HWND_BOTTOM)
+        return c.size();
+    if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
+        size_t pos = 0;
+        if (!topmost(w) && after != HWND_TOPMOST)
+            while (pos < c.size()) {
+                wnd *o = find_wnd(c[pos]);
+                if (!o || !topmost(o))
+                    break;
+                pos++;
+            }
+        return pos;
+    }
+    size_t a = index_in(c, after);
+    return a < c.size() ? a + 1 : c.size();
+}
+
 } // namespace
 
 void unlink_window(wnd *w)
@@ -126,6 +148,21 @@ void link_window(wnd *w, HWND after)
     wnd *p = find_wnd(w->parent);
     if (!p)
         return;
+    if (!is_desktop(p->handle)) {
+        auto &c = p->children;
+        auto me = std::find(c.begin(), c.end(), w->handle);
+        if (me != c.end()) {
+            bool special = after == HWND_TOP || after == HWND_BOTTOM || after == HWND_TOPMOST || after == HWND_NOTOPMOST;
+            // After itself or a window that is no sibling, or out of a
+            // topmost band it is not in: it stays.
+            if (after == w->handle || (!special && index_in(c, after) >= c.size()) ||
+                (after == HWND_NOTOPMOST && !topmost(w)))
+                return;
+            c.erase(me);
+        }
+        c.insert(c.begin() + child_position(c, w, after), w->handle);
+        return;
+    }
     if (std::find(p->children.begin(), p->children.end(), w->handle) == p->children.end()) {
         // A new member of the list goes to its bottom first, so that a
         // window given as `after` keeps its meaning.
@@ -151,8 +188,27 @@ void link_window(wnd *w, HWND after)
 bool already_placed(wnd *w, HWND after)
 {
     wnd *p = find_wnd(w->parent);
-    if (!p || std::find(p->children.begin(), p->children.end(), w->handle) == p->children.end())
+    if (!p)
         return true;
+    auto &c = p->children;
+    size_t me = index_in(c, w->handle);
+    if (me == c.size())
+        return true;
+    if (!is_desktop(p->handle)) {
+        if (after == w->handle)
+            return true;
+        if (after == HWND_TOPMOST && !topmost(w))
+            return false;
+        if (after == HWND_NOTOPMOST && !topmost(w))
+            return true;
+        if (after == HWND_BOTTOM)
+            return me + 1 == c.size();
+        std::vector<HWND> rest = c;
+        rest.erase(rest.begin() + me);
+        if (after != HWND_TOP && after != HWND_TOPMOST && after != HWND_NOTOPMOST && index_in(rest, after) == rest.size())
+            return true;
+        return child_position(rest, w, after) == me;
+    }
     bool band;
     std::vector<HWND> order = order_after(w, after, band);
     if (is_desktop(p->handle) && w->handle != the_shell && band != topmost(w))
