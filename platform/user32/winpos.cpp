@@ -286,15 +286,8 @@ BOOL set_window_pos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT fl
             return FALSE;
         w->window_rect = new_window;
         w->client_rect = new_client;
-        if (zorder) {
-            HWND a = pos.hwndInsertAfter;
-            if (a == HWND_TOPMOST)
-                w->ex_style |= WS_EX_TOPMOST;
-            else if (a == HWND_NOTOPMOST || a == HWND_BOTTOM)
-                w->ex_style &= ~WS_EX_TOPMOST;
-            unlink_window(w);
-            link_window(w, a);
-        }
+        if (zorder)
+            link_window(w, pos.hwndInsertAfter); // the band changes with the place
         if (show)
             w->style |= WS_VISIBLE;
         if (hide)

@@ -4,6 +4,7 @@
 // topmost windows (WS_EX_TOPMOST) lie above all others; a window moves
 // together with the windows it owns, which stay right above it in their
 // order and share its band; an owned window never goes below its owner;
+// a topmost window that leaves its band takes its topmost owners along;
 // the shell window lies below every other and never moves from there.
 #include "wm.h"
 
@@ -32,80 +33,120 @@ size_t index_in(const std::vector<HWND> &list, HWND h)
     return static_cast<size_t>(it - list.begin());
 }
 
-// The child list of w's parent as it is once w has gone `after`, and the
-// band the windows that move take.  Lock held.
-std::vector<HWND> order_after(wnd *w, HWND after, bool &band)
+bool is_special(HWND after)
 {
+    return after == HWND_TOP || after == HWND_BOTTOM || after == HWND_TOPMOST || after == HWND_NOTOPMOST;
+}
+
+// The band a top-level window takes when it goes `after`: HWND_TOPMOST
+// makes it topmost; HWND_NOTOPMOST, HWND_BOTTOM and a place after a
+// sibling that is not topmost make it plain; anything else keeps its band.
+bool band_after(wnd *w, HWND after)
+{
+    if (after == HWND_TOPMOST)
+        return true;
+    if (after == HWND_NOTOPMOST || after == HWND_BOTTOM)
+        return false;
+    if (after == HWND_TOP || !topmost(w))
+        return topmost(w);
+    wnd *a = find_wnd(after);
+    if (!a || a == w || a->parent != w->parent || owned_by(a, w->handle))
+        return true;
+    return topmost(a);
+}
+
+// A topmost window that leaves its band takes its owners along: what
+// moves is the group of its highest topmost owner.  Lock held.
+wnd *mover_for(wnd *w, HWND after)
+{
+    if (!topmost(w) || band_after(w, after))
+        return w;
+    wnd *m = w;
+    for (int depth = 0; m->owner && depth < 64; depth++) {
+        wnd *o = find_wnd(m->owner);
+        if (!o || !is_desktop(o->parent) || !topmost(o))
+            break;
+        m = o;
+    }
+    return m;
+}
+
+// What going `after` does to the desktop's list: the new order, the
+// windows that move (w and those it owns) and the band they take.
+struct top_level_plan {
+    std::vector<HWND> order;
+    std::vector<HWND> moved;
+    bool band = false;
+};
+
+top_level_plan plan_top_level(wnd *w, HWND after)
+{
+    top_level_plan plan;
     wnd *p = find_wnd(w->parent);
-    std::vector<HWND> list = p ? p->children : std::vector<HWND>();
-    band = after == HWND_TOPMOST || (topmost(w) && after != HWND_NOTOPMOST && after != HWND_BOTTOM);
-    bool top_level = p && is_desktop(p->handle);
+    const std::vector<HWND> list = p ? p->children : std::vector<HWND>();
+    plan.band = w->handle != the_shell && band_after(w, after);
 
     // The windows that move: w, with its owned windows above it.
-    std::vector<HWND> block, rest;
+    std::vector<HWND> rest;
     for (HWND h : list) {
-        if (h == w->handle)
-            continue;
-        wnd *x = find_wnd(h);
-        if (top_level && x && owned_by(x, w->handle))
-            block.push_back(h);
-        else
+        wnd *x = h == w->handle ? nullptr : find_wnd(h);
+        if (x && owned_by(x, w->handle))
+            plan.moved.push_back(h);
+        else if (h != w->handle)
             rest.push_back(h);
     }
-    block.push_back(w->handle);
+    plan.moved.push_back(w->handle);
 
-    size_t first_normal = 0; // the first window below the topmost band
-    while (first_normal < rest.size()) {
-        wnd *x = find_wnd(rest[first_normal]);
+    size_t first_plain = 0; // the first window below the topmost band
+    while (first_plain < rest.size()) {
+        wnd *x = find_wnd(rest[first_plain]);
         if (!x || !topmost(x))
             break;
-        first_normal++;
+        first_plain++;
     }
-    size_t bottom = rest.size(); // where the bottom is: above the shell window
-    if (top_level && the_shell && the_shell != w->handle) {
+    size_t bottom = rest.size(); // above the shell window
+    if (the_shell && the_shell != w->handle) {
         size_t s = index_in(rest, the_shell);
         if (s < bottom)
             bottom = s;
     }
-
     // Where w is now, counted among the windows that do not move.
     size_t here = 0;
     for (size_t i = 0; i < list.size() && list[i] != w->handle; i++)
-        if (std::find(block.begin(), block.end(), list[i]) == block.end())
+        if (std::find(plan.moved.begin(), plan.moved.end(), list[i]) == plan.moved.end())
             here++;
 
     size_t pos;
-    if (top_level && w->handle == the_shell)
+    if (w->handle == the_shell)
         pos = rest.size();
     else {
         if (after == HWND_NOTOPMOST && !topmost(w))
             pos = here; // already out of the topmost band: no effect
         else if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST)
-            pos = band ? 0 : first_normal;
+            pos = plan.band ? 0 : first_plain;
         else if (after == HWND_BOTTOM)
             pos = bottom;
         else {
-            // After a sibling; after itself, a window of its own block or
-            // one that is not a sibling, it stays where it is.
+            // After a sibling; after itself, a window of its own group or
+            // one that is no sibling, it stays where it is.
             size_t a = index_in(rest, after);
             pos = a < rest.size() ? a + 1 : here;
         }
         // Within the band, above the shell window, and above the owner.
-        if (band && pos > first_normal)
-            pos = first_normal;
-        if (!band && pos < first_normal)
-            pos = first_normal;
+        if (plan.band && pos > first_plain)
+            pos = first_plain;
+        if (!plan.band && pos < first_plain)
+            pos = first_plain;
         if (pos > bottom)
             pos = bottom;
-        if (top_level && w->owner) {
-            size_t o = index_in(rest, w->owner);
-            wnd *ow = find_wnd(w->owner);
-            if (o < rest.size() && ow && topmost(ow) == band && pos > o)
-                pos = o;
-        }
+        size_t o = w->owner ? index_in(rest, w->owner) : rest.size();
+        wnd *owner = o < rest.size() ? find_wnd(w->owner) : nullptr;
+        if (owner && topmost(owner) == plan.band && pos > o)
+            pos = o;
     }
-    rest.insert(rest.begin() + pos, block.begin(), block.end());
-    return rest;
+    plan.order = rest;
+    plan.order.insert(plan.order.begin() + pos, plan.moved.begin(), plan.moved.end());
+    return plan;
 }
 
 // Where a child goes among its siblings: children have no owners and no
@@ -148,41 +189,37 @@ void link_window(wnd *w, HWND after)
     wnd *p = find_wnd(w->parent);
     if (!p)
         return;
+    auto &c = p->children;
+    auto me = std::find(c.begin(), c.end(), w->handle);
     if (!is_desktop(p->handle)) {
-        auto &c = p->children;
-        auto me = std::find(c.begin(), c.end(), w->handle);
         if (me != c.end()) {
-            bool special = after == HWND_TOP || after == HWND_BOTTOM || after == HWND_TOPMOST || after == HWND_NOTOPMOST;
             // After itself or a window that is no sibling, or out of a
             // topmost band it is not in: it stays.
-            if (after == w->handle || (!special && index_in(c, after) >= c.size()) ||
+            if (after == w->handle || (!is_special(after) && index_in(c, after) >= c.size()) ||
                 (after == HWND_NOTOPMOST && !topmost(w)))
                 return;
             c.erase(me);
         }
+        if (after == HWND_TOPMOST)
+            w->ex_style |= WS_EX_TOPMOST;
+        else if (after == HWND_NOTOPMOST || after == HWND_BOTTOM)
+            w->ex_style &= ~WS_EX_TOPMOST;
         c.insert(c.begin() + child_position(c, w, after), w->handle);
         return;
     }
-    if (std::find(p->children.begin(), p->children.end(), w->handle) == p->children.end()) {
-        // A new member of the list goes to its bottom first, so that a
-        // window given as `after` keeps its meaning.
-        p->children.push_back(w->handle);
-    }
-    bool band;
-    std::vector<HWND> order = order_after(w, after, band);
-    if (is_desktop(p->handle)) {
-        // The windows that moved share w's band.
-        for (HWND h : order) {
-            wnd *x = find_wnd(h);
-            if (x && (h == w->handle || owned_by(x, w->handle))) {
-                if (band && h != the_shell)
-                    x->ex_style |= WS_EX_TOPMOST;
-                else
-                    x->ex_style &= ~WS_EX_TOPMOST;
-            }
+    // A new member of the list goes to its bottom first, so that a window
+    // given as `after` keeps its meaning.
+    if (me == c.end())
+        c.push_back(w->handle);
+    top_level_plan plan = plan_top_level(mover_for(w, after), after);
+    for (HWND h : plan.moved)
+        if (wnd *x = find_wnd(h)) {
+            if (plan.band)
+                x->ex_style |= WS_EX_TOPMOST;
+            else
+                x->ex_style &= ~WS_EX_TOPMOST;
         }
-    }
-    p->children = std::move(order);
+    c = std::move(plan.order);
 }
 
 bool already_placed(wnd *w, HWND after)
@@ -202,18 +239,18 @@ bool already_placed(wnd *w, HWND after)
         if (after == HWND_NOTOPMOST && !topmost(w))
             return true;
         if (after == HWND_BOTTOM)
-            return me + 1 == c.size();
+            return me + 1 == c.size() && !topmost(w);
         std::vector<HWND> rest = c;
         rest.erase(rest.begin() + me);
-        if (after != HWND_TOP && after != HWND_TOPMOST && after != HWND_NOTOPMOST && index_in(rest, after) == rest.size())
+        if (!is_special(after) && index_in(rest, after) == rest.size())
             return true;
         return child_position(rest, w, after) == me;
     }
-    bool band;
-    std::vector<HWND> order = order_after(w, after, band);
-    if (is_desktop(p->handle) && w->handle != the_shell && band != topmost(w))
-        return false;
-    return order == p->children;
+    top_level_plan plan = plan_top_level(mover_for(w, after), after);
+    for (HWND h : plan.moved)
+        if (wnd *x = find_wnd(h); x && topmost(x) != plan.band)
+            return false;
+    return plan.order == c;
 }
 
 HWND shell_window()
