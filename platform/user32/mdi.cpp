@@ -31,8 +31,9 @@ bool is_mdi_client(HWND hwnd)
     return is_mdi_client(find_wnd(hwnd));
 }
 
-// The MDI children of a client, in Z order.
-std::vector<HWND> mdi_children(HWND client)
+// The MDI children of a client, in Z order; those being destroyed only
+// when asked for.
+std::vector<HWND> mdi_children(HWND client, bool leaving_too = false)
 {
     std::vector<HWND> out;
     wm_lock lock(wm_mutex);
@@ -41,7 +42,7 @@ std::vector<HWND> mdi_children(HWND client)
         return out;
     for (HWND h : c->children) {
         wnd *w = find_wnd(h);
-        if (w && (w->ex_style & WS_EX_MDICHILD) && !w->destroying)
+        if (w && (w->ex_style & WS_EX_MDICHILD) && (leaving_too || !w->destroying))
             out.push_back(h);
     }
     return out;
@@ -90,16 +91,23 @@ void activate_child(HWND client, HWND child, bool unicode)
 }
 
 // The next MDI child after `from` in Z order (before it with `previous`),
-// round the list; null when there is no other.
+// round the list, leaving out those being destroyed; null when there is
+// no other.
 HWND next_child(HWND client, HWND from, bool previous)
 {
-    std::vector<HWND> list = mdi_children(client);
+    std::vector<HWND> list = mdi_children(client, true);
     auto it = std::find(list.begin(), list.end(), from);
-    if (list.size() < 2 || it == list.end())
-        return list.empty() || it != list.end() ? nullptr : list.front();
-    size_t i = static_cast<size_t>(it - list.begin());
-    size_t n = list.size();
-    return list[previous ? (i + n - 1) % n : (i + 1) % n];
+    if (it == list.end())
+        return nullptr;
+    size_t i = static_cast<size_t>(it - list.begin()), n = list.size();
+    for (size_t k = 1; k < n; k++) {
+        HWND h = list[previous ? (i + n - k) % n : (i + k) % n];
+        wm_lock lock(wm_mutex);
+        wnd *w = find_wnd(h);
+        if (w && !w->destroying)
+            return h;
+    }
+    return nullptr;
 }
 
 // The n-th place of the cascade in a client: each child one caption and
@@ -146,7 +154,7 @@ void child_leaving(HWND client, HWND child, bool unicode)
     std::shared_ptr<mdi_client_state> st = client_state(client);
     if (!st)
         return;
-    std::vector<HWND> list = mdi_children(client);
+    std::vector<HWND> list = mdi_children(client, true);
     if (std::find(list.begin(), list.end(), child) == list.end())
         return;
     if (st->active == child)
