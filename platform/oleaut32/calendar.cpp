@@ -1,6 +1,6 @@
 // The calendar records over the calendar core (date.h): UDATE and
 // SYSTEMTIME fields of a DATE and back, and the packed MS-DOS date and
-// time words.  SystemTimeToVariantTime lives beside the core in date.cpp.
+// time words.
 
 #include "date.h"
 
@@ -19,6 +19,21 @@ void fill_system_time(const calendar_fields &f, SYSTEMTIME *st)
     st->wMinute = static_cast<WORD>(f.minute);
     st->wSecond = static_cast<WORD>(f.second);
     st->wMilliseconds = static_cast<WORD>(f.millisecond);
+}
+
+/* The fields of a SYSTEMTIME, a year of two digits in the window; the day
+   of the week is not read. */
+calendar_fields fields_of(const SYSTEMTIME &st)
+{
+    calendar_fields f{};
+    f.year = full_year(st.wYear);
+    f.month = st.wMonth;
+    f.day = st.wDay;
+    f.hour = st.wHour;
+    f.minute = st.wMinute;
+    f.second = st.wSecond;
+    f.millisecond = st.wMilliseconds;
+    return f;
 }
 
 /* The MS-DOS words hold the years 1980 to 2099 (1980 plus seven bits,
@@ -56,15 +71,22 @@ HRESULT WINAPI VarDateFromUdate(UDATE *pudateIn, ULONG dwFlags, DATE *pdateOut)
     const SYSTEMTIME &st = pudateIn->st;
     if (st.wYear > 9999)
         return E_INVALIDARG;
-    calendar_fields f{};
-    f.year = full_year(st.wYear);
-    f.month = st.wMonth;
-    f.day = st.wDay;
-    f.hour = st.wHour;
-    f.minute = st.wMinute;
-    f.second = st.wSecond;
-    f.millisecond = st.wMilliseconds;
-    return fields_to_date(f, pdateOut);
+    return fields_to_date(fields_of(st), pdateOut);
+}
+
+/* A month outside 1 to 12 or a time field beyond its range fails; a day
+   0 or past the month's end carries into the month before or after; a
+   year of two digits lies in the two-digit window.  The day of the week
+   is not read. */
+INT WINAPI SystemTimeToVariantTime(LPSYSTEMTIME lpSystemTime, double *pvtime)
+{
+    if (!lpSystemTime || !pvtime)
+        return 0;
+    const SYSTEMTIME &st = *lpSystemTime;
+    if (st.wMonth < 1 || st.wMonth > 12 || st.wDay > 31 || st.wHour > 23 || st.wMinute > 59 || st.wSecond > 59 ||
+        st.wMilliseconds > 999)
+        return 0;
+    return SUCCEEDED(fields_to_date(fields_of(st), pvtime)) ? 1 : 0;
 }
 
 INT WINAPI VariantTimeToSystemTime(double vtime, LPSYSTEMTIME lpSystemTime)

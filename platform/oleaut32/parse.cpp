@@ -254,7 +254,7 @@ HRESULT WINAPI VarParseNumFromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, NUM
 
 namespace ole {
 
-static HRESULT decimal_of(const NUMPARSE *np, const BYTE *digits, DECIMAL *out)
+HRESULT decimal_from_digits(const NUMPARSE *np, const BYTE *digits, DECIMAL *out)
 {
     bool neg = (np->dwOutFlags & NUMPRS_NEG) != 0;
     if (np->nBaseShift) {
@@ -381,7 +381,7 @@ HRESULT WINAPI VarNumFromParseNum(NUMPARSE *pnumprs, BYTE *rgbDig, ULONG dwVtBit
     }
     if (dwVtBits & VTBIT_DECIMAL) {
         DECIMAL d;
-        HRESULT hr = decimal_of(pnumprs, rgbDig, &d);
+        HRESULT hr = decimal_from_digits(pnumprs, rgbDig, &d);
         if (FAILED(hr))
             return hr;
         V_DECIMAL(pvar) = d;

@@ -138,10 +138,11 @@ HRESULT real_from_variant(const VARIANT *v, LCID lcid, real *r)
 
 static bool fits_bits(const wide &m, int bits)
 {
-    for (int i = bits / 32 + 1; i < wide::limbs; i++)
+    int full = bits / 32, rest = bits % 32;
+    for (int i = full + (rest ? 1 : 0); i < wide::limbs; i++)
         if (m.l[i])
             return false;
-    return bits % 32 == 0 ? true : (m.l[bits / 32] >> (bits % 32)) == 0;
+    return rest == 0 || (m.l[full] >> rest) == 0;
 }
 
 static uint64_t low64(const wide &m)

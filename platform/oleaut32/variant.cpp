@@ -297,8 +297,14 @@ static HRESULT change(const VARIANT *src, LCID lcid, USHORT flags, VARTYPE vt, V
         V_VT(out) = VT_BSTR;
         return S_OK;
     }
-    if (from == VT_BOOL && vt == VT_BSTR && (flags & (VARIANT_ALPHABOOL | VARIANT_LOCALBOOL)))
-        return DISP_E_TYPEMISMATCH; /* the boolean words are not built yet */
+    if (from == VT_BOOL && vt == VT_BSTR && (flags & (VARIANT_ALPHABOOL | VARIANT_LOCALBOOL))) {
+        /* a word: the locale's with VARIANT_LOCALBOOL, else the English one */
+        V_BSTR(out) = SysAllocString(bool_word(V_BOOL(src) != 0, lcid, (flags & VARIANT_LOCALBOOL) != 0));
+        if (!V_BSTR(out))
+            return E_OUTOFMEMORY;
+        V_VT(out) = VT_BSTR;
+        return S_OK;
+    }
     if (from == VT_DISPATCH && vt != VT_UNKNOWN) {
         if (flags & VARIANT_NOVALUEPROP)
             return DISP_E_TYPEMISMATCH;

@@ -254,5 +254,8 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
 LRESULT def_dlg_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode);
 // Metrics of the fixed screen.
 int metric(int index);
+// The metrics that system parameters set (SM_SWAPBUTTON, SM_CXDOUBLECLK,
+// ...): false for any other index.
+bool settings_metric(int index, int &value);
 
 #endif
