@@ -410,6 +410,48 @@ static void check_descriptor_type(const struct vartype_row *row)
     ok(hres == S_OK, "SADD failed with hres %lx\n", hres);
 }
 
+/* The dimensions of the array of bounds {42, 1}, {2, 23}, asked for their
+   bounds. */
+struct bound_case {
+    UINT dim;
+    HRESULT hres;
+    LONG lower, upper;
+    int line;
+};
+
+static const struct bound_case bound_cases[] = {
+    {0, DISP_E_BADINDEX, 0, 0, __LINE__},
+    {1, S_OK, 1, 42, __LINE__},
+    {2, S_OK, 23, 24, __LINE__},
+    {3, DISP_E_BADINDEX, 0, 0, __LINE__},
+};
+
+/* Indices into that array: what a get returns, and where the element
+   lies. */
+struct index_case {
+    LONG i0, i1;
+    HRESULT hres;
+    int offset;
+    int line;
+};
+
+static const struct index_case element_cases[] = {
+    {0, 23, DISP_E_BADINDEX, 0, __LINE__},
+    {1, 22, DISP_E_BADINDEX, 0, __LINE__},
+    {1, 23, S_OK, 0, __LINE__},
+    {1, 25, DISP_E_BADINDEX, 0, __LINE__},
+    {3, 23, S_OK, 0, __LINE__},
+};
+
+static const struct index_case offset_cases[] = {
+    {3, 23, S_OK, 8, __LINE__},
+    {3, 24, S_OK, 176, __LINE__},
+    {20, 23, S_OK, 76, __LINE__},
+};
+
+/* A check reported at the line of a table row rather than of the call. */
+#define ok_at(line) (test_set_location(__FILE_NAME__, (line)), 0) ? 0 : test_ok
+
 static void test_safearray_basics(void)
 {
     SAFEARRAY *a, *c;
@@ -471,84 +513,54 @@ static void test_safearray_basics(void)
     a = SafeArrayCreate(VT_I4, 2, bounds);
     ok(a != NULL, "SAC(VT_INT32,2,...) failed.\n");
 
-    hres = SafeArrayGetLBound(a, 0, &l);
-    ok(hres == DISP_E_BADINDEX, "SAGLB 0 failed with %lx\n", hres);
-    l = 0;
-    hres = SafeArrayGetLBound(a, 1, &l);
-    ok(hres == S_OK, "SAGLB 1 failed with %lx\n", hres);
-    ok(l == 1, "SAGLB 1 returned %ld instead of 1\n", l);
-    l = 0;
-    hres = SafeArrayGetLBound(a, 2, &l);
-    ok(hres == S_OK, "SAGLB 2 failed with %lx\n", hres);
-    ok(l == 23, "SAGLB 2 returned %ld instead of 23\n", l);
-    hres = SafeArrayGetLBound(a, 3, &l);
-    ok(hres == DISP_E_BADINDEX, "SAGLB 3 failed with %lx\n", hres);
+    for (i = 0; i < sizeof(bound_cases) / sizeof(bound_cases[0]); i++) {
+        const struct bound_case *t = &bound_cases[i];
 
-    hres = SafeArrayGetUBound(a, 0, &l);
-    ok(hres == DISP_E_BADINDEX, "SAGUB 0 failed with %lx\n", hres);
-    l = 0;
-    hres = SafeArrayGetUBound(a, 1, &l);
-    ok(hres == S_OK, "SAGUB 1 failed with %lx\n", hres);
-    ok(l == 42, "SAGUB 1 returned %ld instead of 42\n", l);
-    l = 0;
-    hres = SafeArrayGetUBound(a, 2, &l);
-    ok(hres == S_OK, "SAGUB 2 failed with %lx\n", hres);
-    ok(l == 24, "SAGUB 2 returned %ld instead of 24\n", l);
-    hres = SafeArrayGetUBound(a, 3, &l);
-    ok(hres == DISP_E_BADINDEX, "SAGUB 3 failed with %lx\n", hres);
+        l = 0;
+        hres = SafeArrayGetLBound(a, t->dim, &l);
+        ok_at(t->line)(hres == t->hres, "SAGLB %u failed with %lx\n", t->dim, hres);
+        if (t->hres == S_OK)
+            ok_at(t->line)(l == t->lower, "SAGLB %u returned %ld instead of %ld\n", t->dim, l, t->lower);
+    }
+    for (i = 0; i < sizeof(bound_cases) / sizeof(bound_cases[0]); i++) {
+        const struct bound_case *t = &bound_cases[i];
+
+        l = 0;
+        hres = SafeArrayGetUBound(a, t->dim, &l);
+        ok_at(t->line)(hres == t->hres, "SAGUB %u failed with %lx\n", t->dim, hres);
+        if (t->hres == S_OK)
+            ok_at(t->line)(l == t->upper, "SAGUB %u returned %ld instead of %ld\n", t->dim, l, t->upper);
+    }
 
     i = SafeArrayGetDim(a);
     ok(i == 2, "getdims of 2 din array returned %d\n", i);
 
-    indices[0] = 0;
-    indices[1] = 23;
-    hres = SafeArrayGetElement(a, indices, &i);
-    ok(DISP_E_BADINDEX == hres, "SAGE failed [0,23], hres 0x%lx\n", hres);
-    indices[0] = 1;
-    indices[1] = 22;
-    hres = SafeArrayGetElement(a, indices, &i);
-    ok(DISP_E_BADINDEX == hres, "SAGE failed [1,22], hres 0x%lx\n", hres);
-    indices[0] = 1;
-    indices[1] = 23;
-    hres = SafeArrayGetElement(a, indices, &i);
-    ok(S_OK == hres, "SAGE failed [1,23], hres 0x%lx\n", hres);
-    indices[0] = 1;
-    indices[1] = 25;
-    hres = SafeArrayGetElement(a, indices, &i);
-    ok(DISP_E_BADINDEX == hres, "SAGE succeeded [1,25], hres 0x%lx\n", hres);
-    indices[0] = 3;
-    indices[1] = 23;
-    hres = SafeArrayGetElement(a, indices, &i);
-    ok(S_OK == hres, "SAGE failed [3,23], hres 0x%lx\n", hres);
+    for (i = 0; i < sizeof(element_cases) / sizeof(element_cases[0]); i++) {
+        const struct index_case *t = &element_cases[i];
+        unsigned int value;
+
+        indices[0] = t->i0;
+        indices[1] = t->i1;
+        hres = SafeArrayGetElement(a, indices, &value);
+        ok_at(t->line)(hres == t->hres, "SAGE failed [%ld,%ld], hres 0x%lx\n", t->i0, t->i1, hres);
+    }
 
     /* the first index varies fastest: 4-byte elements, 42 to a column */
     data = NULL;
     hres = SafeArrayAccessData(a, &data);
     ok(S_OK == hres, "SAAD failed with 0x%lx\n", hres);
+    for (i = 0; i < sizeof(offset_cases) / sizeof(offset_cases[0]); i++) {
+        const struct index_case *t = &offset_cases[i];
 
-    ptr = NULL;
-    indices[0] = 3;
-    indices[1] = 23;
-    hres = SafeArrayPtrOfIndex(a, indices, &ptr);
-    ok(S_OK == hres, "SAPOI failed [3,23], hres 0x%lx\n", hres);
-    diff = (int)((BYTE *)ptr - (BYTE *)data);
-    ok(diff == 8, "ptr difference is not 8, but %d (%p vs %p)\n", diff, ptr, data);
-
-    ptr = NULL;
-    indices[0] = 3;
-    indices[1] = 24;
-    hres = SafeArrayPtrOfIndex(a, indices, &ptr);
-    ok(S_OK == hres, "SAPOI failed [3,24], hres 0x%lx\n", hres);
-    diff = (int)((BYTE *)ptr - (BYTE *)data);
-    ok(diff == 176, "ptr difference is not 176, but %d (%p vs %p)\n", diff, ptr, data);
-
-    ptr = NULL;
-    indices[0] = 20;
-    indices[1] = 23;
-    hres = SafeArrayPtrOfIndex(a, indices, &ptr);
-    ok(S_OK == hres, "SAPOI failed [20,23], hres 0x%lx\n", hres);
-    diff = (int)((BYTE *)ptr - (BYTE *)data);
-    ok(diff == 76, "ptr difference is not 76, but %d (%p vs %p)\n", diff, ptr, data);
+        ptr = NULL;
+        indices[0] = t->i0;
+        indices[1] = t->i1;
+        hres = SafeArrayPtrOfIndex(a, indices, &ptr);
+        ok_at(t->line)(S_OK == hres, "SAPOI failed [%ld,%ld], hres 0x%lx\n", t->i0, t->i1, hres);
+        diff = (int)((BYTE *)ptr - (BYTE *)data);
+        ok_at(t->line)(diff == t->offset, "ptr difference is not %d, but %d (%p vs %p)\n", t->offset, diff, ptr,
+                       data);
+    }
 
     hres = SafeArrayUnaccessData(a);
     ok(S_OK == hres, "SAUAD failed with 0x%lx\n", hres);
@@ -1029,6 +1041,26 @@ static void test_array_VariantClear(void)
     SafeArrayDestroy(sa);
 }
 
+/* An interface array made without an IID has the IID of its type. */
+static void check_default_iid(VARTYPE vt, REFIID expected, const char *label, SAFEARRAYBOUND *sab)
+{
+    SAFEARRAY *sa = pSafeArrayCreateEx(vt, 1, sab, NULL);
+    GUID guid;
+    HRESULT hres;
+
+    ok(sa != NULL, "CreateEx (%s) failed\n", label);
+    if (!sa)
+        return;
+    if (pSafeArrayGetIID) {
+        memset(&guid, 0, sizeof(guid));
+        hres = pSafeArrayGetIID(sa, &guid);
+        ok(hres == S_OK, "CreateEx (%s) no IID hres 0x%lx\n", label, hres);
+        if (hres == S_OK)
+            ok(IsEqualGUID(guid, expected), "CreateEx (%s) bad IID\n", label);
+    }
+    SafeArrayDestroy(sa);
+}
+
 static void test_SafeArrayCreateEx(void)
 {
     struct mock_record_info *iRec;
@@ -1074,31 +1106,8 @@ static void test_SafeArrayCreateEx(void)
     }
 
     /* the IIDs of the two interface types without one */
-    sa = pSafeArrayCreateEx(VT_DISPATCH, 1, sab, NULL);
-    ok(sa != NULL, "CreateEx (NULL) failed\n");
-    if (sa) {
-        if (pSafeArrayGetIID) {
-            memset(&guid, 0, sizeof(guid));
-            hres = pSafeArrayGetIID(sa, &guid);
-            ok(hres == S_OK, "CreateEx (NULL) no IID hres 0x%lx\n", hres);
-            if (hres == S_OK)
-                ok(IsEqualGUID(guid, IID_IDispatch), "CreateEx (NULL) bad IID\n");
-        }
-        SafeArrayDestroy(sa);
-    }
-
-    sa = pSafeArrayCreateEx(VT_UNKNOWN, 1, sab, NULL);
-    ok(sa != NULL, "CreateEx (NULL-Unk) failed\n");
-    if (sa) {
-        if (pSafeArrayGetIID) {
-            memset(&guid, 0, sizeof(guid));
-            hres = pSafeArrayGetIID(sa, &guid);
-            ok(hres == S_OK, "CreateEx (NULL-Unk) no IID hres 0x%lx\n", hres);
-            if (hres == S_OK)
-                ok(IsEqualGUID(guid, IID_IUnknown), "CreateEx (NULL-Unk) bad IID\n");
-        }
-        SafeArrayDestroy(sa);
-    }
+    check_default_iid(VT_DISPATCH, IID_IDispatch, "NULL", sab);
+    check_default_iid(VT_UNKNOWN, IID_IUnknown, "NULL-Unk", sab);
 
     /* records need their description */
     sa = pSafeArrayCreateEx(VT_RECORD, 1, sab, NULL);
