@@ -191,7 +191,7 @@ void limits()
         /* the last element lies inside the data that was allocated */
         LONG idx[3];
         for (UINT k = 0; k < s.dims; k++)
-            idx[k] = s.b[k].lLbound + static_cast<LONG>(s.b[k].cElements) - 1;
+            idx[k] = static_cast<LONG>(static_cast<ULONG>(s.b[k].lLbound) + s.b[k].cElements - 1);
         void *p = nullptr;
         HRESULT hr = SafeArrayPtrOfIndex(sa, idx, &p);
         if (s.b[0].cElements == 0) {
