@@ -172,8 +172,9 @@ HRESULT number_text(const NUMPARSE *np, const BYTE *digits, int exponent_from, L
 HRESULT real_text(double x, int significant, LCID lcid, BSTR *out);
 /* A DATE as text in the locale's short date and time formats, with the
    parts asked for: natural leaves out a date of 30 December 1899 and a
-   time of midnight (not both).  E_INVALIDARG outside the DATE range. */
-enum date_parts { date_parts_natural, date_parts_date, date_parts_time, date_parts_both };
+   time of midnight (not both); long_date is the date alone in the locale's
+   long date format.  E_INVALIDARG outside the DATE range. */
+enum date_parts { date_parts_natural, date_parts_date, date_parts_time, date_parts_both, date_parts_long_date };
 HRESULT date_text(double date, LCID lcid, date_parts parts, BSTR *out);
 
 } // namespace ole
