@@ -337,6 +337,8 @@ HRESULT value_text(const VARIANT *v, const format_locale &loc, text *out)
         return S_OK;
     case VT_BOOL: *out = bool_word(V_BOOL(v) != 0, loc.lcid, true); return S_OK;
     case VT_DATE: return take_text(date_text(V_DATE(v), loc.lcid, date_parts_natural, &s), &s, out);
+    case VT_R4:
+    case VT_R8: return general_number(v, number(), loc, out); /* the infinities and NaN have texts */
     default: {
         number n;
         HRESULT hr = number_of(v, loc.lcid, &n);
@@ -558,13 +560,12 @@ void read_number(section *sec, const char16_t *s, size_t n)
             sec->items.push_back({item_literal, 0, 0, literal_at(s, n, &i), {}});
         }
     }
-    /* second pass: the places of each part, and what each comma of the
-       integer part does: between two of its digits it groups; right after
-       its last digit (before the point, or where the point would be) it
+    /* second pass: the places of each part, and what each comma does:
+       between two digits of the integer part it groups; in a run right
+       after the last digit of the integer part or of the fraction it
        divides by 1000; elsewhere it is a comma */
     int part = 0; /* 0 integer, 1 fraction, 2 exponent */
-    size_t last_int = 0;
-    bool any_int = false;
+    long first_int = -1, last_int = -1, last_digit = -1;
     for (size_t k = 0; k < sec->items.size(); k++) {
         const item &it = sec->items[k];
         if (it.kind == item_point)
@@ -573,26 +574,34 @@ void read_number(section *sec, const char16_t *s, size_t n)
             part = 2;
         else if (it.kind == item_digit) {
             (part == 0 ? sec->int_places : part == 1 ? sec->frac_places : sec->exp_places)++;
-            if (part == 0)
-                last_int = k, any_int = true;
+            if (part == 0) {
+                if (first_int < 0)
+                    first_int = static_cast<long>(k);
+                last_int = static_cast<long>(k);
+            }
+            if (part < 2)
+                last_digit = static_cast<long>(k);
         }
     }
+    auto is_comma = [&](long k) { return sec->items[k].kind == item_literal && sec->items[k].code == 1; };
+    /* whether the items after `from` up to k are all commas */
+    auto comma_run = [&](long from, long k) {
+        if (from < 0)
+            return false;
+        for (long j = from + 1; j < k; j++)
+            if (!is_comma(j))
+                return false;
+        return true;
+    };
     std::vector<item> kept;
-    bool seen_int = false;
-    for (size_t k = 0; k < sec->items.size(); k++) {
+    for (long k = 0; k < static_cast<long>(sec->items.size()); k++) {
         item &it = sec->items[k];
-        if (it.kind == item_digit && k <= last_int && any_int)
-            seen_int = true;
-        if (it.kind == item_literal && it.code == 1 && any_int && seen_int) {
-            if (k < last_int) {
+        if (is_comma(k)) {
+            if (first_int >= 0 && first_int < k && k < last_int) {
                 sec->group = true;
                 continue;
             }
-            /* a run of commas right after the last integer digit */
-            size_t j = last_int + 1;
-            while (j < k && sec->items[j].kind == item_literal && sec->items[j].code == 1)
-                j++;
-            if (j == k) {
+            if (comma_run(last_int, k) || comma_run(last_digit, k)) {
                 sec->scale++;
                 continue;
             }
@@ -1169,7 +1178,7 @@ HRESULT format_value(const VARIANT *in, const OLECHAR *fmt_text, int first_day, 
     HRESULT hr = S_OK;
     text result;
     try {
-        const LCID lcid = LOCALE_USER_DEFAULT;
+        const LCID lcid = GetUserDefaultLCID();
         format_locale loc(lcid);
         format_call call{v, first_day_of(first_day, lcid), first_week, loc};
         size_t n = 0;
@@ -1250,7 +1259,7 @@ HRESULT WINAPI VarFormatNumber(LPVARIANT pVarIn, int nNumDig, int nIncLead, int 
             return hr;
         v = &copy;
     }
-    const LCID lcid = LOCALE_USER_DEFAULT;
+    const LCID lcid = GetUserDefaultLCID();
     HRESULT hr;
     text result;
     try {
