@@ -990,8 +990,10 @@ void write_text(const section &sec, text value, LCID lcid, text *out)
 {
     if (sec.letter_case && !value.empty()) {
         DWORD flags = sec.letter_case > 0 ? LCMAP_UPPERCASE : LCMAP_LOWERCASE;
-        LCMapStringW(lcid, flags, value.data(), static_cast<int>(value.size()), value.data(),
-                     static_cast<int>(value.size()));
+        text mapped(value.size(), u'\0');
+        if (LCMapStringW(lcid, flags, value.data(), static_cast<int>(value.size()), mapped.data(),
+                         static_cast<int>(mapped.size())) == static_cast<int>(value.size()))
+            value.swap(mapped);
     }
     size_t pad = sec.places > value.size() ? sec.places - value.size() : 0;
     size_t next = 0, slot = 0;
