@@ -131,6 +131,11 @@ using wide = fixed_uint<7>;
    must go; DISP_E_OVERFLOW when it does not fit. */
 HRESULT store_decimal(wide m, int scale, bool neg, DECIMAL *out);
 
+/* A variant's value to read: the variant itself, or for a reference *copy
+   holding what it points at (as VariantCopyInd reads it), which the caller
+   clears. */
+HRESULT read_through(const VARIANT *in, VARIANT *copy, const VARIANT **value);
+
 /* The value of a scalar variant type as a whole; DISP_E_TYPEMISMATCH for
    types that are not numbers, DISP_E_BADVARTYPE for unknown ones. */
 HRESULT whole_from_variant(const VARIANT *v, LCID lcid, whole *w, bool *bool_cast);

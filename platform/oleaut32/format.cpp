@@ -1166,48 +1166,19 @@ bool named_format(const char16_t *f, size_t n, LCID lcid, text *out, bool *monet
     return false;
 }
 
-HRESULT format_value(const VARIANT *in, const OLECHAR *fmt_text, int first_day, int first_week, BSTR *out)
+/* Runs body(value, locale, text) on the value read through a reference,
+   and makes the string of the text it writes. */
+template <class Body> HRESULT with_value(const VARIANT *in, BSTR *out, Body body)
 {
     VARIANT copy;
-    VariantInit(&copy);
-    const VARIANT *v = in;
-    if (V_VT(in) & VT_BYREF) {
-        HRESULT hr = VariantCopyInd(&copy, in);
-        if (FAILED(hr))
-            return hr;
-        v = &copy;
-    }
-    HRESULT hr = S_OK;
+    const VARIANT *v;
+    HRESULT hr = read_through(in, &copy, &v);
+    if (FAILED(hr))
+        return hr;
     text result;
     try {
-        const LCID lcid = GetUserDefaultLCID();
-        format_locale loc(lcid);
-        format_call call{v, first_day_of(first_day, lcid), first_week, loc};
-        size_t n = 0;
-        while (fmt_text && fmt_text[n])
-            n++;
-        if (V_VT(v) & (VT_ARRAY | VT_VECTOR)) {
-            hr = DISP_E_TYPEMISMATCH;
-        } else if (n == 0) {
-            hr = value_text(v, loc, &result);
-        } else {
-            format fmt;
-            text named;
-            bool general = false;
-            if (named_format(fmt_text, n, lcid, &named, &fmt.monetary, &general)) {
-                if (general) {
-                    section sec;
-                    sec.kind = kind_general;
-                    fmt.sections.push_back(sec);
-                } else {
-                    hr = read_format(named.data(), named.size(), &fmt);
-                }
-            } else {
-                hr = read_format(fmt_text, n, &fmt);
-            }
-            if (SUCCEEDED(hr))
-                hr = write_value(fmt, call, &result);
-        }
+        format_locale loc(GetUserDefaultLCID());
+        hr = body(v, loc, &result);
     } catch (const std::exception &) {
         hr = E_OUTOFMEMORY;
     }
@@ -1218,6 +1189,73 @@ HRESULT format_value(const VARIANT *in, const OLECHAR *fmt_text, int first_day, 
         return E_OUTOFMEMORY;
     *out = SysAllocStringLen(result.data(), static_cast<UINT>(result.size()));
     return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT format_value(const VARIANT *v, const OLECHAR *fmt_text, int first_day, int first_week,
+                     const format_locale &loc, text *result)
+{
+    format_call call{v, first_day_of(first_day, loc.lcid), first_week, loc};
+    size_t n = 0;
+    while (fmt_text && fmt_text[n])
+        n++;
+    if (V_VT(v) & (VT_ARRAY | VT_VECTOR))
+        return DISP_E_TYPEMISMATCH;
+    if (n == 0)
+        return value_text(v, loc, result);
+    format fmt;
+    text named;
+    bool general = false;
+    HRESULT hr = S_OK;
+    if (named_format(fmt_text, n, loc.lcid, &named, &fmt.monetary, &general)) {
+        if (general) {
+            section sec;
+            sec.kind = kind_general;
+            fmt.sections.push_back(sec);
+        } else {
+            hr = read_format(named.data(), named.size(), &fmt);
+        }
+    } else {
+        hr = read_format(fmt_text, n, &fmt);
+    }
+    return FAILED(hr) ? hr : write_value(fmt, call, result);
+}
+
+/* VarFormatNumber's number: its picture made from the settings, with the
+   sign in the locale's negative form. */
+HRESULT format_number(const VARIANT *v, int places, int lead_setting, int parens, int group,
+                      const format_locale &loc, text *result)
+{
+    number n;
+    HRESULT hr = V_VT(v) == VT_NULL ? DISP_E_TYPEMISMATCH : number_of(v, loc.lcid, &n);
+    if (FAILED(hr))
+        return hr;
+    if (places == -1)
+        places = locale_int(loc.lcid, LOCALE_IDIGITS);
+    bool lead = lead_setting == -2 ? locale_int(loc.lcid, LOCALE_ILZERO) != 0 : lead_setting != 0;
+    int negative = locale_int(loc.lcid, LOCALE_INEGNUMBER);
+    if (parens == -1)
+        negative = 0;
+    else if (parens == 0 && negative == 0)
+        negative = 1;
+    n.round_to(-places);
+    text picture = group ? (lead || !places ? u"#,##0" : u"#,###") : (lead || !places ? u"0" : u"#");
+    picture += zeros(places);
+    if (n.neg) {
+        text sign = escaped(loc.negative);
+        switch (negative) {
+        case 0: picture = u"\\(" + picture + u"\\)"; break;
+        case 2: picture = sign + u"\\ " + picture; break;
+        case 3: picture = picture + sign; break;
+        case 4: picture = picture + u"\\ " + sign; break;
+        default: picture = sign + picture; break;
+        }
+    }
+    format fmt;
+    hr = read_format(picture.data(), picture.size(), &fmt);
+    if (FAILED(hr))
+        return hr;
+    n.neg = false;
+    return write_number(fmt.sections[0], n, false, false, loc, result);
 }
 
 bool tri_state(int v) { return v >= -2 && v <= 0; }
@@ -1236,7 +1274,9 @@ HRESULT WINAPI VarFormat(LPVARIANT pVarIn, LPOLESTR lpszFormat, int nFirstDay, i
     *pbstrOut = nullptr;
     if (!pVarIn || nFirstDay < 0 || nFirstDay > 7 || nFirstWeek < 0 || nFirstWeek > 3)
         return E_INVALIDARG;
-    return format_value(pVarIn, lpszFormat, nFirstDay, nFirstWeek, pbstrOut);
+    return with_value(pVarIn, pbstrOut, [&](const VARIANT *v, const format_locale &loc, text *result) {
+        return format_value(v, lpszFormat, nFirstDay, nFirstWeek, loc, result);
+    });
 }
 
 /* The value as a number with nNumDig places (-1: the locale's), rounded
@@ -1252,58 +1292,7 @@ HRESULT WINAPI VarFormatNumber(LPVARIANT pVarIn, int nNumDig, int nIncLead, int 
     *pbstrOut = nullptr;
     if (!pVarIn || nNumDig < -1 || !tri_state(nIncLead) || !tri_state(nUseParens) || !tri_state(nGroup))
         return E_INVALIDARG;
-    VARIANT copy;
-    VariantInit(&copy);
-    const VARIANT *v = pVarIn;
-    if (V_VT(pVarIn) & VT_BYREF) {
-        HRESULT hr = VariantCopyInd(&copy, pVarIn);
-        if (FAILED(hr))
-            return hr;
-        v = &copy;
-    }
-    const LCID lcid = GetUserDefaultLCID();
-    HRESULT hr;
-    text result;
-    try {
-        format_locale loc(lcid);
-        number n;
-        hr = V_VT(v) == VT_NULL ? DISP_E_TYPEMISMATCH : number_of(v, lcid, &n);
-        if (SUCCEEDED(hr)) {
-            int places = nNumDig == -1 ? locale_int(lcid, LOCALE_IDIGITS) : nNumDig;
-            bool lead = nIncLead == -2 ? locale_int(lcid, LOCALE_ILZERO) != 0 : nIncLead != 0;
-            int negative = locale_int(lcid, LOCALE_INEGNUMBER);
-            if (nUseParens == -1)
-                negative = 0;
-            else if (nUseParens == 0 && negative == 0)
-                negative = 1;
-            n.round_to(-places);
-            text picture = nGroup ? (lead || !places ? u"#,##0" : u"#,###") : (lead || !places ? u"0" : u"#");
-            picture += zeros(places);
-            if (n.neg) {
-                text sign = escaped(loc.negative);
-                switch (negative) {
-                case 0: picture = u"\\(" + picture + u"\\)"; break;
-                case 2: picture = sign + u"\\ " + picture; break;
-                case 3: picture = picture + sign; break;
-                case 4: picture = picture + u"\\ " + sign; break;
-                default: picture = sign + picture; break;
-                }
-            }
-            format fmt;
-            hr = read_format(picture.data(), picture.size(), &fmt);
-            if (SUCCEEDED(hr)) {
-                n.neg = false;
-                hr = write_number(fmt.sections[0], n, false, false, loc, &result);
-            }
-        }
-    } catch (const std::exception &) {
-        hr = E_OUTOFMEMORY;
-    }
-    VariantClear(&copy);
-    if (FAILED(hr))
-        return hr;
-    if (result.size() > 0x3FFFFFF0u)
-        return E_OUTOFMEMORY;
-    *pbstrOut = SysAllocStringLen(result.data(), static_cast<UINT>(result.size()));
-    return *pbstrOut ? S_OK : E_OUTOFMEMORY;
+    return with_value(pVarIn, pbstrOut, [&](const VARIANT *v, const format_locale &loc, text *result) {
+        return format_number(v, nNumDig, nIncLead, nUseParens, nGroup, loc, result);
+    });
 }
