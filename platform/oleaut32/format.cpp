@@ -434,8 +434,8 @@ bool starts_with(const char16_t *s, size_t n, size_t i, const char *word)
 bool match_date(const char16_t *s, size_t n, size_t i, int *code, size_t *length)
 {
     char16_t c = fold(s[i]);
-    size_t run = 1;
-    while (i + run < n && fold(s[i + run]) == c)
+    size_t run = 1; /* no token is longer than six letters */
+    while (run < 6 && i + run < n && fold(s[i + run]) == c)
         run++;
     auto take = [&](int first, size_t longest) {
         *length = run < longest ? run : longest;
@@ -535,7 +535,6 @@ void add_literal(section *sec, const text &t)
 void read_number(section *sec, const char16_t *s, size_t n)
 {
     /* first pass: items, with every comma kept as a comma literal */
-    std::vector<bool> comma; /* per item: a comma that may group or scale */
     for (size_t i = 0; i < n;) {
         char16_t c = s[i];
         if (c == '0' || c == '#') {
@@ -583,28 +582,20 @@ void read_number(section *sec, const char16_t *s, size_t n)
                 last_digit = static_cast<long>(k);
         }
     }
-    auto is_comma = [&](long k) { return sec->items[k].kind == item_literal && sec->items[k].code == 1; };
-    /* whether the items after `from` up to k are all commas */
-    auto comma_run = [&](long from, long k) {
-        if (from < 0)
-            return false;
-        for (long j = from + 1; j < k; j++)
-            if (!is_comma(j))
-                return false;
-        return true;
-    };
     std::vector<item> kept;
+    bool scaling = false; /* in a run of commas right after such a digit */
     for (long k = 0; k < static_cast<long>(sec->items.size()); k++) {
         item &it = sec->items[k];
-        if (is_comma(k)) {
-            if (first_int >= 0 && first_int < k && k < last_int) {
-                sec->group = true;
-                continue;
-            }
-            if (comma_run(last_int, k) || comma_run(last_digit, k)) {
-                sec->scale++;
-                continue;
-            }
+        bool comma = it.kind == item_literal && it.code == 1;
+        if (!comma)
+            scaling = k == last_int || k == last_digit;
+        if (comma && first_int >= 0 && first_int < k && k < last_int) {
+            sec->group = true;
+            continue;
+        }
+        if (comma && scaling) {
+            sec->scale++;
+            continue;
         }
         it.code = 0;
         if (it.kind == item_literal && !kept.empty() && kept.back().kind == item_literal)

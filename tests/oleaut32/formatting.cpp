@@ -393,6 +393,20 @@ void format_texts()
     CHECK(hr == S_OK && SysStringLen(out) == 10000 && out[0] == '6' && out[9998] == '6');
     SysFreeString(out);
 
+    /* a long run of any one character, with every kind of value: each is
+       read in one pass (a run of commas, of letters, of placeholders) */
+    for (char16_t c : std::u16string(u"0#.,%Ee+\"\\;@&<>!dwmqyhnsctaAP/: x")) {
+        std::u16string run(100000, c);
+        VARIANT values[] = {r8(-1234.5), date(2.5), str(u"xy"), var(VT_NULL)};
+        for (VARIANT &v : values) {
+            BSTR s = nullptr;
+            hr = VarFormat(&v, const_cast<LPOLESTR>(run.c_str()), 0, 0, 0, &s);
+            check::that(hr == S_OK || hr == E_INVALIDARG || hr == DISP_E_TYPEMISMATCH, __FILE__, __LINE__,
+                        "a run of '" + narrow(&c, 1) + "': hr " + std::to_string(hr));
+            SysFreeString(s);
+        }
+    }
+
     /* format texts whose terminator is the last readable character: no
        character after it is read, whatever the text */
     guard_page guard;
