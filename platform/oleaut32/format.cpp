@@ -716,11 +716,23 @@ text literals_of(const section &sec)
     return out;
 }
 
-/* Writes digits into placeholders: the k placeholders take the last k of
-   the m digits from the right, '0' showing a zero where no digit is left,
-   '#' nothing; digits beyond the placeholders go in front of the first.
-   Returns how many characters are written. */
-long placed_digits(const std::vector<char16_t> &holders, int m)
+/* The placeholders of a whole number (the integer part, the exponent)
+   take its last digits from the right: '0' shows a zero where no digit is
+   left, '#' nothing, and the digits beyond the placeholders go in front
+   of the first.  place_digit writes placeholder i of the k for a number of
+   m digits; placed_count counts the digits all of them write. */
+template <class Put> void place_digit(char16_t holder, int i, int k, const number &v, int m, Put put)
+{
+    if (i == 0)
+        for (int p = m - 1; p >= k; p--)
+            put(v.at(p));
+    if (k - 1 - i < m)
+        put(v.at(k - 1 - i));
+    else if (holder == '0')
+        put(0);
+}
+
+long placed_count(const std::vector<char16_t> &holders, int m)
 {
     int k = static_cast<int>(holders.size());
     long total = m > k ? m - k : 0;
@@ -757,7 +769,7 @@ HRESULT write_number(const section &sec, number n, bool show_sign, bool monetary
     number exponent = number_from_u64(static_cast<uint64_t>(e), false);
     int em = exponent.zero() ? 0 : exponent.top() + 1;
 
-    std::vector<char16_t> int_holders, exp_holders;
+    std::vector<char16_t> int_holders;
     int last_shown = -1; /* the last fraction place written */
     {
         int part = 0, f = 0;
@@ -769,9 +781,7 @@ HRESULT write_number(const section &sec, number n, bool show_sign, bool monetary
             else if (it.kind == item_digit) {
                 if (part == 0)
                     int_holders.push_back(it.c);
-                else if (part == 2)
-                    exp_holders.push_back(it.c);
-                else {
+                else if (part == 1) {
                     if (it.c == '0' || n.at(-(f + 1)) != 0)
                         last_shown = f;
                     f++;
@@ -779,9 +789,7 @@ HRESULT write_number(const section &sec, number n, bool show_sign, bool monetary
             }
         }
     }
-    long total = placed_digits(int_holders, m);
-    if (sec.int_places == 0)
-        total = m;
+    long total = sec.int_places ? placed_count(int_holders, m) : m;
     long written = 0;
     auto put_int = [&](int digit) {
         *out += static_cast<char16_t>('0' + digit);
@@ -790,6 +798,7 @@ HRESULT write_number(const section &sec, number n, bool show_sign, bool monetary
         if (sec.group && !sec.exponent && right > 0 && groups.boundary(right))
             *out += thousand;
     };
+    auto put_exp = [&](int digit) { *out += static_cast<char16_t>('0' + digit); };
 
     if (show_sign && n.neg && sec.int_places + sec.frac_places > 0)
         *out += loc.negative;
@@ -809,36 +818,20 @@ HRESULT write_number(const section &sec, number n, bool show_sign, bool monetary
         case item_exponent:
             *out += it.str;
             if (exp10 < 0)
-                *out += loc.negative;
+                *out += u'-';
             else if (it.c == '+')
                 *out += u'+';
             part = 2;
             break;
         case item_digit:
             if (part == 0) {
-                int j = k - 1 - ii;
-                if (ii == 0)
-                    for (int p = m - 1; p >= k; p--)
-                        put_int(n.at(p));
-                if (j < m)
-                    put_int(n.at(j));
-                else if (it.c == '0')
-                    put_int(0);
-                ii++;
+                place_digit(it.c, ii++, k, n, m, put_int);
             } else if (part == 1) {
                 if (fi <= last_shown)
                     *out += static_cast<char16_t>('0' + n.at(-(fi + 1)));
                 fi++;
             } else {
-                int j = xk - 1 - xi;
-                if (xi == 0)
-                    for (int p = em - 1; p >= xk; p--)
-                        *out += static_cast<char16_t>('0' + exponent.at(p));
-                if (j < em)
-                    *out += static_cast<char16_t>('0' + exponent.at(j));
-                else if (it.c == '0')
-                    *out += u'0';
-                xi++;
+                place_digit(it.c, xi++, xk, exponent, em, put_exp);
             }
             break;
         default: break;
