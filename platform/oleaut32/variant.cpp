@@ -614,6 +614,18 @@ HRESULT WINAPI VariantCopyInd(VARIANT *pvarDest, const VARIANTARG *pvargSrc)
     return S_OK;
 }
 
+HRESULT ole::read_through(const VARIANT *in, VARIANT *copy, const VARIANT **value)
+{
+    VariantInit(copy);
+    *value = in;
+    if (!(V_VT(in) & VT_BYREF))
+        return S_OK;
+    HRESULT hr = VariantCopyInd(copy, in);
+    if (SUCCEEDED(hr))
+        *value = copy;
+    return hr;
+}
+
 /* Whether vt is a type a variant may be changed to: an array of a type a
    variant may hold arrays of, or a scalar type. */
 static bool valid_change_target(VARTYPE vt)
@@ -635,17 +647,13 @@ HRESULT WINAPI VariantChangeTypeEx(VARIANTARG *pvargDest, const VARIANTARG *pvar
     if (!valid_variant_type(V_VT(pvarSrc)) || !valid_change_target(vt))
         return DISP_E_BADVARTYPE;
     VARIANT source;
-    VariantInit(&source);
-    const VARIANT *from = pvarSrc;
-    if (V_VT(pvarSrc) & VT_BYREF) {
-        HRESULT hr = VariantCopyInd(&source, pvarSrc);
-        if (FAILED(hr))
-            return hr;
-        from = &source;
-    }
+    const VARIANT *from;
+    HRESULT hr = read_through(pvarSrc, &source, &from);
+    if (FAILED(hr))
+        return hr;
     VARIANT result;
     VariantInit(&result);
-    HRESULT hr = change(from, lcid, wFlags, vt, &result);
+    hr = change(from, lcid, wFlags, vt, &result);
     VariantClear(&source);
     if (FAILED(hr))
         return hr;
