@@ -389,16 +389,14 @@ HRESULT change_type(const VARIANT *src, LCID lcid, USHORT flags, VARTYPE vt, VAR
 {
     if (!valid_variant_type(V_VT(src)) || !valid_change_target(vt))
         return DISP_E_BADVARTYPE;
-    if (!(V_VT(src) & VT_BYREF))
-        return change_value(src, lcid, flags, vt, out);
-    /* the value the reference points at, as a variant of its own */
-    VARIANT value;
-    VariantInit(&value);
-    HRESULT hr = VariantCopyInd(&value, src);
+    /* a reference: the value it points at, as a variant of its own */
+    VARIANT copy;
+    const VARIANT *value;
+    HRESULT hr = read_through(src, &copy, &value);
     if (FAILED(hr))
         return hr;
-    hr = change_value(&value, lcid, flags, vt, out);
-    VariantClear(&value);
+    hr = change_value(value, lcid, flags, vt, out);
+    VariantClear(&copy);
     return hr;
 }
 

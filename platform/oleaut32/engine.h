@@ -131,6 +131,11 @@ using wide = fixed_uint<7>;
    must go; DISP_E_OVERFLOW when it does not fit. */
 HRESULT store_decimal(wide m, int scale, bool neg, DECIMAL *out);
 
+/* A variant's value to read: the variant itself, or for a reference *copy
+   holding what it points at (as VariantCopyInd reads it), which the caller
+   clears. */
+HRESULT read_through(const VARIANT *in, VARIANT *copy, const VARIANT **value);
+
 /* The value of a scalar variant type as a whole; DISP_E_TYPEMISMATCH for
    types that are not numbers, DISP_E_BADVARTYPE for unknown ones.  A
    VARIANT_BOOL sets *bool_cast: the integer targets cast it. */
@@ -197,8 +202,9 @@ HRESULT real_text(double x, int significant, LCID lcid, BSTR *out);
 HRESULT exact_text(bool neg, uint32_t hi, uint64_t lo, int pwr10, LCID lcid, BSTR *out);
 /* A DATE as text in the locale's short date and time formats, with the
    parts asked for: natural leaves out a date of 30 December 1899 and a
-   time of midnight (not both).  E_INVALIDARG outside the DATE range. */
-enum date_parts { date_parts_natural, date_parts_date, date_parts_time, date_parts_both };
+   time of midnight (not both); long_date is the date alone in the locale's
+   long date format.  E_INVALIDARG outside the DATE range. */
+enum date_parts { date_parts_natural, date_parts_date, date_parts_time, date_parts_both, date_parts_long_date };
 HRESULT date_text(double date, LCID lcid, date_parts parts, BSTR *out);
 
 } // namespace ole

@@ -321,13 +321,14 @@ HRESULT date_text(double date, LCID lcid, date_parts parts, BSTR *out)
         lcid = LOCALE_USER_DEFAULT;
     bool day_zero = f.year == 1899 && f.month == 12 && f.day == 30;
     bool midnight = f.hour == 0 && f.minute == 0 && f.second == 0;
-    bool with_date = parts == date_parts_date || parts == date_parts_both || (parts == date_parts_natural && !day_zero);
+    bool with_date = parts == date_parts_date || parts == date_parts_both || parts == date_parts_long_date ||
+                     (parts == date_parts_natural && !day_zero);
     bool with_time = parts == date_parts_time || parts == date_parts_both ||
                      (parts == date_parts_natural && (!midnight || !with_date));
     WCHAR pic[80];
     text_buffer text;
     if (with_date) {
-        locale_text(lcid, LOCALE_SSHORTDATE, pic, 80);
+        locale_text(lcid, parts == date_parts_long_date ? LOCALE_SLONGDATE : LOCALE_SSHORTDATE, pic, 80);
         picture(pic, f, lcid, &text);
     }
     if (with_time) {

@@ -261,3 +261,15 @@ HRESULT WINAPI VariantCopyInd(VARIANT *pvarDest, const VARIANTARG *pvargSrc)
     std::memcpy(pvarDest, &value, sizeof(VARIANT));
     return S_OK;
 }
+
+HRESULT ole::read_through(const VARIANT *in, VARIANT *copy, const VARIANT **value)
+{
+    VariantInit(copy);
+    *value = in;
+    if (!(V_VT(in) & VT_BYREF))
+        return S_OK;
+    HRESULT hr = VariantCopyInd(copy, in);
+    if (SUCCEEDED(hr))
+        *value = copy;
+    return hr;
+}
