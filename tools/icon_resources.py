@@ -75,12 +75,20 @@ def icon_error(u, v):
     return (220, 20, 20, 255)
 
 
-def icon_question(u, v):
-    if not circle(u, v, 0.47):
-        return CLEAR
-    if glyph_at('?', u, v, (0.32, 0.22, 0.68, 0.78)):
-        return (255, 255, 255, 255)
-    return (30, 80, 200, 255)
+WHITE = (255, 255, 255, 255)
+
+
+def glyph_disc(ch, box, colour):
+    """A drawing of a white glyph on a round disc of `colour`."""
+    def draw(u, v):
+        if not circle(u, v, 0.47):
+            return CLEAR
+        return WHITE if glyph_at(ch, u, v, box) else colour
+    return draw
+
+
+icon_question = glyph_disc('?', (0.32, 0.22, 0.68, 0.78), (30, 80, 200, 255))
+icon_information = glyph_disc('i', (0.34, 0.2, 0.66, 0.8), (60, 120, 230, 255))
 
 
 def icon_warning(u, v):
@@ -93,14 +101,6 @@ def icon_warning(u, v):
     if glyph_at('!', u, v, (0.38, 0.34, 0.62, 0.82)):
         return (0, 0, 0, 255)
     return (250, 210, 0, 255)
-
-
-def icon_information(u, v):
-    if not circle(u, v, 0.47):
-        return CLEAR
-    if glyph_at('i', u, v, (0.34, 0.2, 0.66, 0.8)):
-        return (255, 255, 255, 255)
-    return (60, 120, 230, 255)
 
 
 def icon_emblem(u, v):

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "check.h"
+#include "test_class.h"
 
 namespace {
 
@@ -163,11 +164,7 @@ void test_stale_handles()
 
 int main()
 {
-    WNDCLASSA cls = {};
-    cls.lpfnWndProc = count_proc;
-    cls.hInstance = GetModuleHandleA(NULL);
-    cls.lpszClassName = class_name;
-    if (!CHECK(RegisterClassA(&cls) != 0))
+    if (!CHECK(register_test_class(class_name, count_proc)))
         return check::summary("user32_handles");
     test_stale_handles();
     test_many_windows();

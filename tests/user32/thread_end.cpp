@@ -11,6 +11,7 @@
 #include <string>
 
 #include "check.h"
+#include "test_class.h"
 
 namespace {
 
@@ -259,11 +260,7 @@ void test_posted_timer()
 
 int main()
 {
-    WNDCLASSA cls = {};
-    cls.lpfnWndProc = target_proc;
-    cls.hInstance = GetModuleHandleA(NULL);
-    cls.lpszClassName = class_name;
-    if (!CHECK(RegisterClassA(&cls) != 0))
+    if (!CHECK(register_test_class(class_name, target_proc)))
         return check::summary("user32_thread_end");
     test_queued_send_withdrawn();
     test_answer_to_gone_sender();

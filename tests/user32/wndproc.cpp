@@ -10,6 +10,7 @@
 #include <string>
 
 #include "check.h"
+#include "test_class.h"
 
 namespace {
 
@@ -119,11 +120,7 @@ void test_builtin_procs()
 
 int main()
 {
-    WNDCLASSA cls = {};
-    cls.lpfnWndProc = proc_a;
-    cls.hInstance = GetModuleHandleA(NULL);
-    cls.lpszClassName = class_a;
-    if (!CHECK(RegisterClassA(&cls) != 0))
+    if (!CHECK(register_test_class(class_a, proc_a)))
         return check::summary("user32_wndproc");
     test_window_procs();
     test_class_procs();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "check.h"
+#include "test_class.h"
 
 namespace {
 
@@ -399,11 +400,7 @@ void test_cross_thread_parents()
 
 int main()
 {
-    WNDCLASSA cls = {};
-    cls.lpfnWndProc = DefWindowProcA;
-    cls.hInstance = GetModuleHandleA(NULL);
-    cls.lpszClassName = class_name;
-    if (!CHECK(RegisterClassA(&cls) != 0))
+    if (!CHECK(register_test_class(class_name, DefWindowProcA)))
         return check::summary("user32_zorder");
     test_top_level_order();
     test_topmost_owners();

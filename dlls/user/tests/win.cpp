@@ -388,12 +388,15 @@ static LRESULT WINAPI tool_window_checks_proc(HWND hwnd, UINT msg, WPARAM wparam
     return DefWindowProcA(hwnd, msg, wparam, lparam);
 }
 
-static BOOL register_main_classes(void)
+/* Registers a class of the module's one kind: style 0, no extra bytes,
+   the program's instance, no icon, the arrow cursor, a white background,
+   no menu. */
+static BOOL register_test_class(WNDPROC proc, const char *name)
 {
     WNDCLASSA cls;
 
     cls.style = 0;
-    cls.lpfnWndProc = main_window_checks_proc;
+    cls.lpfnWndProc = proc;
     cls.cbClsExtra = 0;
     cls.cbWndExtra = 0;
     cls.hInstance = GetModuleHandleA(0);
@@ -401,15 +404,14 @@ static BOOL register_main_classes(void)
     cls.hCursor = LoadCursorA(0, IDC_ARROW);
     cls.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
     cls.lpszMenuName = NULL;
-    cls.lpszClassName = "MainWindowClass";
-    if (!RegisterClassA(&cls))
-        return FALSE;
+    cls.lpszClassName = name;
+    return RegisterClassA(&cls) != 0;
+}
 
-    cls.lpfnWndProc = tool_window_checks_proc;
-    cls.lpszClassName = "ToolWindowClass";
-    if (!RegisterClassA(&cls))
-        return FALSE;
-    return TRUE;
+static BOOL register_main_classes(void)
+{
+    return register_test_class(main_window_checks_proc, "MainWindowClass") &&
+           register_test_class(tool_window_checks_proc, "ToolWindowClass");
 }
 
 static LRESULT CALLBACK creation_cbt_hook(int code, WPARAM wparam, LPARAM lparam)
@@ -906,32 +908,9 @@ static LRESULT WINAPI mdi_frame_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM 
 
 static BOOL register_mdi_classes(void)
 {
-    WNDCLASSA cls;
-
-    cls.style = 0;
-    cls.lpfnWndProc = mdi_frame_proc;
-    cls.cbClsExtra = 0;
-    cls.cbWndExtra = 0;
-    cls.hInstance = GetModuleHandleA(0);
-    cls.hIcon = 0;
-    cls.hCursor = LoadCursorA(0, IDC_ARROW);
-    cls.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
-    cls.lpszMenuName = NULL;
-    cls.lpszClassName = "MDI_parent_Class";
-    if (!RegisterClassA(&cls))
-        return FALSE;
-
-    cls.lpfnWndProc = mdi_child_checks_proc;
-    cls.lpszClassName = "MDI_child_Class_1";
-    if (!RegisterClassA(&cls))
-        return FALSE;
-
-    cls.lpfnWndProc = plain_child_checks_proc;
-    cls.lpszClassName = "MDI_child_Class_2";
-    if (!RegisterClassA(&cls))
-        return FALSE;
-
-    return TRUE;
+    return register_test_class(mdi_frame_proc, "MDI_parent_Class") &&
+           register_test_class(mdi_child_checks_proc, "MDI_child_Class_1") &&
+           register_test_class(plain_child_checks_proc, "MDI_child_Class_2");
 }
 
 static HWND create_mdi_frame(void)
