@@ -18,9 +18,6 @@
 //                             ordinal or a name (stored in upper case);
 //                             a relative path is taken from the script's
 //                             directory
-//   icon <name> <path>        an icon group (RT_GROUP_ICON) from an .ico
-//                             file, each of its images an RT_ICON
-//                             resource numbered from 1 on
 //   include <path>            the statements of another script, whose
 //                             relative paths are taken from its own
 //                             directory
@@ -47,8 +44,7 @@
 //
 // Output: the empty leading entry, then the string tables, one resource
 // per block of 16 strings (block id / 16 + 1), ordered by language and
-// block, then the other resources in script order (an icon group after
-// its images).  Each entry:
+// block, then the other resources in script order.  Each entry:
 //   DWORD DataSize, DWORD HeaderSize, TYPE, NAME (each 0xFFFF + WORD
 //   ordinal, or a NUL-terminated UTF-16 name), padding to a DWORD,
 //   DWORD DataVersion, WORD MemoryFlags, WORD LanguageId, DWORD Version,
@@ -76,11 +72,8 @@ namespace {
 // Memory flags as the platform's resource compiler sets them.
 const unsigned short flags_moveable_pure = 0x0030;
 const unsigned short flags_moveable_pure_discardable = 0x1030;
-const unsigned short flags_moveable_discardable = 0x1010;
-const unsigned short rt_icon = 3;
 const unsigned short rt_dialog = 5;
 const unsigned short rt_string = 6;
-const unsigned short rt_group_icon = 14;
 
 struct res_id {
     bool is_name = false;
@@ -129,7 +122,6 @@ struct script_state {
     struct place {
         std::string script, directory;
     };
-    unsigned next_icon = 1;
     dialog_state dialog;
     unsigned short language = 0;
     // (language, string id) -> text
@@ -519,58 +511,6 @@ void add_resource(script_state &s, int line, file_resource &&r, const std::strin
     s.files.push_back(std::move(r));
 }
 
-unsigned read_le(const std::string &d, size_t at, int bytes)
-{
-    unsigned v = 0;
-    for (int i = bytes - 1; i >= 0; i--)
-        v = v << 8 | static_cast<unsigned char>(d[at + i]);
-    return v;
-}
-
-// An .ico file: a directory of images, each entry telling where its bytes
-// are.  Every image becomes an RT_ICON resource of its own, and the group
-// lists them with their new numbers.
-void add_icon(script_state &s, int line, const res_id &name, const std::string &name_text, const std::string &path,
-              const std::string &data)
-{
-    if (data.size() < 6 || read_le(data, 0, 2) != 0 || read_le(data, 2, 2) != 1)
-        fail_line(s, line, "'" + path + "' is not an icon file");
-    unsigned count = read_le(data, 4, 2);
-    if (count == 0 || data.size() < 6 + 16ul * count)
-        fail_line(s, line, "'" + path + "' has no images or a short directory");
-    std::string group;
-    put_word(group, 0);
-    put_word(group, 1);
-    put_word(group, count);
-    for (unsigned i = 0; i < count; i++) {
-        size_t e = 6 + 16ul * i;
-        unsigned size = read_le(data, e + 8, 4), offset = read_le(data, e + 12, 4);
-        if (offset > data.size() || size > data.size() - offset || size < 40)
-            fail_line(s, line, "'" + path + "': image " + std::to_string(i + 1) + " lies outside the file");
-        if (s.next_icon > 0xFFFF)
-            fail_line(s, line, "too many icon images");
-        file_resource image;
-        image.type.ordinal = rt_icon;
-        image.name.ordinal = static_cast<unsigned short>(s.next_icon);
-        image.language = s.language;
-        image.flags = flags_moveable_discardable;
-        image.path = path;
-        image.data = data.substr(offset, size);
-        add_resource(s, line, std::move(image), "3 " + std::to_string(s.next_icon));
-        group += data.substr(e, 12); // width, height, colours, reserved, planes, bit count, size
-        put_word(group, s.next_icon);
-        s.next_icon++;
-    }
-    file_resource r;
-    r.type.ordinal = rt_group_icon;
-    r.name = name;
-    r.language = s.language;
-    r.flags = flags_moveable_pure_discardable;
-    r.path = path;
-    r.data = group;
-    add_resource(s, line, std::move(r), "14 " + name_text);
-}
-
 void put_text(std::string &out, const std::u16string &text)
 {
     for (char16_t c : text)
@@ -748,21 +688,6 @@ void parse_line(script_state &s, int number, const std::string &line)
         r.path = input_path(s, path);
         read_input(s, number, r.path, r.data);
         add_resource(s, number, std::move(r), type_text + " " + name_text);
-    } else if (keyword == "icon") {
-        std::string name_text;
-        if (!next_word(line, pos, name_text))
-            fail_line(s, number, "icon needs a name and a path");
-        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
-            pos++;
-        std::string path = line.substr(pos);
-        if (path.empty())
-            fail_line(s, number, "icon needs a name and a path");
-        res_id name;
-        parse_id(s, number, name_text, "icon", name);
-        std::string data;
-        std::string full = input_path(s, path);
-        read_input(s, number, full, data);
-        add_icon(s, number, name, name_text, full, data);
     } else if (keyword == "include") {
         while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
             pos++;

@@ -112,17 +112,13 @@ void check_format()
     CHECK_TEXT(hex_dump(actual.substr(64, block.size())), hex_dump(block), "string block data");
 }
 
-// A dialog template and an icon group, from an included script whose
-// paths are its own directory's, against bytes worked out by hand.
-void check_dialogs_and_icons()
+// A dialog template, and the resources of an included script whose paths
+// are its own directory's, against bytes worked out by hand.
+void check_dialogs()
 {
     mkdir((directory + "/sub").c_str(), 0700);
-    std::string ico = hex("0000 0100 0200"
-                          "10 10 10 00 0100 0400 28000000 26000000"
-                          "20 20 10 00 0100 0400 2c000000 4e000000");
-    ico += std::string(40, '\x11') + std::string(44, '\x22');
-    write_file(directory + "/sub/pic.ico", ico);
-    write_file(directory + "/sub/part.txt", "icon 1 pic.ico\n");
+    write_file(directory + "/sub/pic.bin", "abcdef");
+    write_file(directory + "/sub/part.txt", "file 3 1 pic.bin\n");
     write_file(directory + "/gui.txt",
                "dialog 7 1 2 30 40\n"
                "  style WS_POPUP|WS_CAPTION\n"
@@ -150,21 +146,13 @@ void check_dialogs_and_icons()
         "10000000 00020000 0000 0000 0100 0100 0200"
         "4d00 7900 4300 6c00 6100 7300 7300 0000 0000 0000"
         "0000");
-    const std::string icons = hex(
-        "28000000 20000000 ffff0300 ffff0100 00000000 1010 0000 00000000 00000000") +
-                              std::string(40, '\x11') +
-                              hex("2c000000 20000000 ffff0300 ffff0200 00000000 1010 0000 00000000 00000000") +
-                              std::string(44, '\x22') +
-                              hex("22000000 20000000 ffff0e00 ffff0100 00000000 3010 0000 00000000 00000000"
-                                  "0000 0100 0200"
-                                  "10101000 0100 0400 28000000 0100"
-                                  "20201000 0100 0400 2c000000 0200"
-                                  "0000");
-    CHECK_TEXT(hex_dump(actual.substr(32)), hex_dump(dialog + icons), "the dialog and icon resources");
+    const std::string included = hex("06000000 20000000 ffff0300 ffff0100 00000000 3000 0000 00000000 00000000"
+                                     "616263646566 0000");
+    CHECK_TEXT(hex_dump(actual.substr(32)), hex_dump(dialog + included), "the dialog and the included resource");
     std::string deps;
     CHECK(read_file(res + ".d", deps));
-    CHECK_MSG(deps.find("sub/part.txt") != std::string::npos && deps.find("sub/pic.ico") != std::string::npos,
-              "the included script and the icon are dependencies");
+    CHECK_MSG(deps.find("sub/part.txt") != std::string::npos && deps.find("sub/pic.bin") != std::string::npos,
+              "the included script and its file are dependencies");
 }
 
 void check_refusals()
@@ -201,15 +189,9 @@ void check_refusals()
         {"dialog 1 0 0 10 10\ncontrol 70000 button 0 0 1 1 0 0\nend\n", 2, "out of range"},
         {"dialog 1 0 0 10 10\nfile 10 1 data.bin\nend\n", 2, "in a dialog"},
         {"dialog 1 0 0 10 10\nend\ndialog 1 0 0 5 5\nend\n", 3, "already defined"},
-        {"icon 1 data.bin\n", 1, "not an icon file"},
-        {"icon 1 short.ico\n", 1, "outside the file"},
-        {"icon 1\n", 1, "a name and a path"},
         {"include missing.txt\n", 1, "cannot read"},
     };
     write_file(directory + "/data.bin", "xyz");
-    // An icon whose one image claims more bytes than the file holds.
-    write_file(directory + "/short.ico", hex("0000 0100 0100 10 10 10 00 0100 0400 ff000000 16000000") +
-                                             std::string(40, 'x'));
 
     int index = 0;
     for (const auto &c : cases) {
@@ -249,7 +231,7 @@ int main()
     }
     directory = pattern;
     check_format();
-    check_dialogs_and_icons();
+    check_dialogs();
     check_refusals();
     std::string command = "rm -rf '" + directory + "'";
     if (system(command.c_str()) != 0)
