@@ -18,21 +18,21 @@
 
 namespace {
 
-// A rectangle of context coordinates in the target, cut to the clip.
-bool to_target(const gdi_object *dc, const RECT &r, RECT &out)
+// A rectangle of context coordinates in the target: its pieces inside the
+// clip's rectangles, none when nothing of it is drawn.
+std::vector<RECT> to_target(const gdi_object *dc, const RECT &r)
 {
+    std::vector<RECT> pieces;
     if (!dc->target)
-        return false;
-    out = {r.left + dc->origin.x, r.top + dc->origin.y, r.right + dc->origin.x, r.bottom + dc->origin.y};
-    if (out.left < dc->clip.left)
-        out.left = dc->clip.left;
-    if (out.top < dc->clip.top)
-        out.top = dc->clip.top;
-    if (out.right > dc->clip.right)
-        out.right = dc->clip.right;
-    if (out.bottom > dc->clip.bottom)
-        out.bottom = dc->clip.bottom;
-    return out.right > out.left && out.bottom > out.top;
+        return pieces;
+    RECT t = {r.left + dc->origin.x, r.top + dc->origin.y, r.right + dc->origin.x, r.bottom + dc->origin.y};
+    for (const RECT &c : dc->clip) {
+        RECT p = {t.left > c.left ? t.left : c.left, t.top > c.top ? t.top : c.top,
+                  t.right < c.right ? t.right : c.right, t.bottom < c.bottom ? t.bottom : c.bottom};
+        if (p.right > p.left && p.bottom > p.top)
+            pieces.push_back(p);
+    }
+    return pieces;
 }
 
 unsigned pixel_of(COLORREF c) { return GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c); }
@@ -62,33 +62,68 @@ void utf8_append(std::string &out, WCHAR c)
 
 void draw_fill(gdi_object *dc, const RECT &r, COLORREF color)
 {
-    RECT t;
-    if (!to_target(dc, r, t))
+    std::vector<RECT> pieces = to_target(dc, r);
+    if (pieces.empty())
         return;
     pixel_store &s = *dc->target;
     std::lock_guard<std::mutex> guard(s.lock);
     unsigned p = pixel_of(color);
-    for (int y = t.top; y < t.bottom; y++) {
-        unsigned *line = row(s, y);
-        for (int x = t.left; x < t.right; x++)
-            line[x] = p;
+    for (const RECT &t : pieces) {
+        for (int y = t.top; y < t.bottom; y++) {
+            unsigned *line = row(s, y);
+            for (int x = t.left; x < t.right; x++)
+                line[x] = p;
+        }
+        s.note_dirty(t);
     }
-    s.note_dirty(t);
 }
 
 void draw_invert(gdi_object *dc, const RECT &r)
 {
-    RECT t;
-    if (!to_target(dc, r, t))
+    std::vector<RECT> pieces = to_target(dc, r);
+    if (pieces.empty())
         return;
     pixel_store &s = *dc->target;
     std::lock_guard<std::mutex> guard(s.lock);
-    for (int y = t.top; y < t.bottom; y++) {
-        unsigned *line = row(s, y);
-        for (int x = t.left; x < t.right; x++)
-            line[x] ^= 0xFFFFFF;
+    for (const RECT &t : pieces) {
+        for (int y = t.top; y < t.bottom; y++) {
+            unsigned *line = row(s, y);
+            for (int x = t.left; x < t.right; x++)
+                line[x] ^= 0xFFFFFF;
+        }
+        s.note_dirty(t);
     }
-    s.note_dirty(t);
+}
+
+void draw_argb(gdi_object *dc, int x0, int y0, int width, int height, const DWORD *argb)
+{
+    std::vector<RECT> pieces = to_target(dc, RECT{x0, y0, x0 + width, y0 + height});
+    if (pieces.empty())
+        return;
+    pixel_store &s = *dc->target;
+    std::lock_guard<std::mutex> guard(s.lock);
+    int ox = x0 + dc->origin.x, oy = y0 + dc->origin.y;
+    for (const RECT &t : pieces) {
+        for (int y = t.top; y < t.bottom; y++) {
+            unsigned *line = row(s, y);
+            const DWORD *src = argb + static_cast<size_t>(y - oy) * width;
+            for (int x = t.left; x < t.right; x++) {
+                DWORD p = src[x - ox];
+                unsigned a = p >> 24;
+                if (a == 255) {
+                    line[x] = p & 0xFFFFFF;
+                } else if (a) {
+                    unsigned d = line[x], out = 0;
+                    for (int shift = 0; shift < 24; shift += 8) {
+                        unsigned c = ((p >> shift & 0xFF) * a + (d >> shift & 0xFF) * (255 - a) + 127) / 255;
+                        out |= c << shift;
+                    }
+                    line[x] = out;
+                }
+            }
+        }
+        s.note_dirty(t);
+    }
 }
 
 // From `from` up to, not including, `to`; a width above 1 widens a
@@ -145,15 +180,16 @@ void draw_text(gdi_object *dc, int x, int y, const WCHAR *text, int length, cons
     }
     if (dc->bk_mode == OPAQUE)
         draw_fill(dc, area, dc->bk_color);
-    RECT t;
-    if (!to_target(dc, area, t))
+    std::vector<RECT> pieces = to_target(dc, area);
+    if (pieces.empty())
         return;
     pixel_store &s = *dc->target;
     std::lock_guard<std::mutex> guard(s.lock);
     cairo_surface_t *surface =
         cairo_image_surface_create_for_data(s.bytes.data(), CAIRO_FORMAT_RGB24, s.width, s.height, s.stride);
     cairo_t *cr = cairo_create(surface);
-    cairo_rectangle(cr, t.left, t.top, t.right - t.left, t.bottom - t.top);
+    for (const RECT &t : pieces)
+        cairo_rectangle(cr, t.left, t.top, t.right - t.left, t.bottom - t.top);
     cairo_clip(cr);
     cairo_select_font_face(cr, m.fixed ? "monospace" : "sans-serif",
                            m.logfont.lfItalic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
@@ -181,24 +217,24 @@ void draw_text(gdi_object *dc, int x, int y, const WCHAR *text, int length, cons
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
-    s.note_dirty(t);
+    for (const RECT &t : pieces)
+        s.note_dirty(t);
 }
 
 bool read_pixel(gdi_object *dc, int x, int y, COLORREF &color)
 {
-    RECT t;
-    if (!to_target(dc, RECT{x, y, x + 1, y + 1}, t))
+    std::vector<RECT> pieces = to_target(dc, RECT{x, y, x + 1, y + 1});
+    if (pieces.empty())
         return false;
     pixel_store &s = *dc->target;
     std::lock_guard<std::mutex> guard(s.lock);
-    color = colour_of(row(s, t.top)[t.left]);
+    color = colour_of(row(s, pieces[0].top)[pieces[0].left]);
     return true;
 }
 
 bool write_pixel(gdi_object *dc, int x, int y, COLORREF color)
 {
-    RECT t;
-    if (!to_target(dc, RECT{x, y, x + 1, y + 1}, t))
+    if (to_target(dc, RECT{x, y, x + 1, y + 1}).empty())
         return false;
     draw_fill(dc, RECT{x, y, x + 1, y + 1}, color);
     return true;

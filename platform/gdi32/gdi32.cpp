@@ -105,7 +105,9 @@ void target_bitmap(gdi_object *dc, gdi_object *bitmap)
 {
     dc->target = bitmap ? bitmap->pixels : nullptr;
     dc->origin = {0, 0};
-    dc->clip = dc->target ? RECT{0, 0, dc->target->width, dc->target->height} : RECT{0, 0, 0, 0};
+    dc->clip.clear();
+    if (dc->target)
+        dc->clip.push_back(RECT{0, 0, dc->target->width, dc->target->height});
 }
 
 HBITMAP new_bitmap(int width, int height, int bits)
@@ -405,7 +407,7 @@ int WINAPI GetDeviceCaps(HDC dc, int index)
     return 0;
 }
 
-BOOL layer_gdi_set_target(HDC dc, HBITMAP bitmap, int x, int y, const RECT *clip)
+BOOL layer_gdi_set_target(HDC dc, HBITMAP bitmap, int x, int y, const RECT *clip, int count)
 {
     gdi_lock lock(gdi_mutex);
     gdi_object *d = gdi_dc(dc);
@@ -416,14 +418,30 @@ BOOL layer_gdi_set_target(HDC dc, HBITMAP bitmap, int x, int y, const RECT *clip
     }
     target_bitmap(d, b);
     d->origin = {x, y};
-    if (clip && d->target) {
-        RECT c = *clip;
-        c.left = c.left < 0 ? 0 : c.left;
-        c.top = c.top < 0 ? 0 : c.top;
-        c.right = c.right > d->target->width ? d->target->width : c.right;
-        c.bottom = c.bottom > d->target->height ? d->target->height : c.bottom;
-        d->clip = c;
+    if (count >= 0 && d->target) {
+        d->clip.clear();
+        for (int i = 0; clip && i < count; i++) {
+            RECT c = clip[i];
+            c.left = c.left < 0 ? 0 : c.left;
+            c.top = c.top < 0 ? 0 : c.top;
+            c.right = c.right > d->target->width ? d->target->width : c.right;
+            c.bottom = c.bottom > d->target->height ? d->target->height : c.bottom;
+            if (c.right > c.left && c.bottom > c.top)
+                d->clip.push_back(c);
+        }
     }
+    return TRUE;
+}
+
+BOOL layer_gdi_draw_argb(HDC dc, int x, int y, int width, int height, const DWORD *argb)
+{
+    gdi_lock lock(gdi_mutex);
+    gdi_object *d = gdi_dc(dc);
+    if (!d || width < 0 || height < 0 || (!argb && width && height)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    draw_argb(d, x, y, width, height, argb);
     return TRUE;
 }
 

@@ -56,14 +56,14 @@ struct gdi_object {
     int bits_per_pixel = 32;
     // Device contexts: what is selected, colours, the pen's position, and
     // where drawing goes (a store, the origin of the context's coordinates
-    // in it, the clip in store coordinates).
+    // in it, the clip: rectangles of the store that do not overlap).
     HGDIOBJ brush = nullptr, pen = nullptr, font_handle = nullptr, bitmap = nullptr;
     COLORREF text_color = RGB(0, 0, 0), bk_color = RGB(255, 255, 255);
     int bk_mode = OPAQUE;
     POINT position = {0, 0};
     std::shared_ptr<pixel_store> target;
     POINT origin = {0, 0};
-    RECT clip = {0, 0, 0, 0};
+    std::vector<RECT> clip;
 };
 
 extern std::recursive_mutex gdi_mutex;
@@ -97,6 +97,8 @@ void draw_invert(gdi_object *dc, const RECT &r);
 void draw_line(gdi_object *dc, POINT from, POINT to, COLORREF color, int width);
 void draw_text(gdi_object *dc, int x, int y, const WCHAR *text, int length, const RECT *clip);
 bool read_pixel(gdi_object *dc, int x, int y, COLORREF &color);
+// Pixels of 0xAARRGGBB laid over the target by their alpha.
+void draw_argb(gdi_object *dc, int x, int y, int width, int height, const DWORD *argb);
 bool write_pixel(gdi_object *dc, int x, int y, COLORREF color);
 
 #endif

@@ -2030,6 +2030,13 @@ static_assert(sizeof(NONCLIENTMETRICSW) == 500, "NONCLIENTMETRICSW");
 #define BF_FLAT 0x4000
 #define BF_MONO 0x8000
 
+/* DrawIconEx. */
+#define DI_MASK 0x0001
+#define DI_IMAGE 0x0002
+#define DI_NORMAL 0x0003
+#define DI_COMPAT 0x0004
+#define DI_DEFAULTSIZE 0x0008
+
 /* DrawText formats. */
 #define DT_TOP 0x00000000
 #define DT_LEFT 0x00000000
@@ -2334,6 +2341,9 @@ WINUSERAPI BOOL WINAPI DrawFocusRect(HDC dc, const RECT *rect);
 WINUSERAPI BOOL WINAPI DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags);
 WINUSERAPI int WINAPI DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format);
 WINUSERAPI int WINAPI DrawTextW(HDC dc, LPCWSTR text, int length, LPRECT rect, UINT format);
+WINUSERAPI BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon);
+WINUSERAPI BOOL WINAPI DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH background,
+                                  UINT flags);
 
 /* ---- Dialog boxes ----------------------------------------------------------- */
 WINUSERAPI INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param);

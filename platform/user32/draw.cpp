@@ -2,6 +2,8 @@
 // focus rectangle and DrawText, all made of gdi32's primitives, so that
 // they draw wherever the device context draws and nowhere headless.
 #include "wm.h"
+#include "layer.h"
+#include "layer_gdi.h"
 
 #include <vector>
 
@@ -179,6 +181,59 @@ std::vector<text_line> layout(HDC dc, const std::u16string &text, const RECT &r,
     return lines;
 }
 
+DWORD dword_at(const BYTE *p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24; }
+
+// The pixels of an icon's image as 0xAARRGGBB, top row first: the colours
+// of its XOR bits, transparent where its AND mask is set, or by their own
+// alpha in a 32-bit image that has any.  False when the image holds less
+// than its header says.
+bool icon_pixels(const layer_icon &info, std::vector<DWORD> &out)
+{
+    const BYTE *p = info.image;
+    if (!p || info.image_size < 40)
+        return false;
+    DWORD header = dword_at(p);
+    int w = info.image_width, h = info.image_height, bits = info.bit_count;
+    DWORD compression = dword_at(p + 16), used = dword_at(p + 32);
+    if (w <= 0 || h <= 0 || header < 40 || header > info.image_size)
+        return false;
+    size_t colours = bits <= 8 ? (used ? used : 1u << bits) : 0;
+    size_t masks = compression == 3 ? 12 : 0;
+    size_t xor_stride = (static_cast<size_t>(w) * bits + 31) / 32 * 4, and_stride = (static_cast<size_t>(w) + 31) / 32 * 4;
+    size_t table = header + masks, xor_at = table + colours * 4, and_at = xor_at + xor_stride * h;
+    if (and_at + and_stride * h > info.image_size)
+        return false;
+    out.assign(static_cast<size_t>(w) * h, 0);
+    std::vector<bool> clear(out.size());
+    bool any_alpha = false;
+    for (int y = 0; y < h; y++) {
+        const BYTE *row = p + xor_at + (h - 1 - y) * xor_stride;
+        const BYTE *mask = p + and_at + (h - 1 - y) * and_stride;
+        for (int x = 0; x < w; x++) {
+            DWORD c;
+            if (bits <= 8) {
+                unsigned index = (row[x * bits / 8] >> (8 - bits - (x * bits) % 8)) & ((1u << bits) - 1);
+                c = index < colours ? dword_at(p + table + index * 4) & 0xFFFFFF : 0;
+            } else if (bits == 16) {
+                unsigned v = row[x * 2] | row[x * 2 + 1] << 8;
+                c = ((v >> 10 & 31) * 255 / 31) << 16 | ((v >> 5 & 31) * 255 / 31) << 8 | (v & 31) * 255 / 31;
+            } else if (bits == 24) {
+                c = row[x * 3] | row[x * 3 + 1] << 8 | row[x * 3 + 2] << 16;
+            } else {
+                c = dword_at(row + x * 4);
+                any_alpha = any_alpha || (c >> 24);
+            }
+            size_t i = static_cast<size_t>(y) * w + x;
+            out[i] = c;
+            clear[i] = (mask[x / 8] & (0x80 >> (x % 8))) != 0;
+        }
+    }
+    for (size_t i = 0; i < out.size(); i++)
+        if (!any_alpha)
+            out[i] = (out[i] & 0xFFFFFF) | (clear[i] ? 0 : 0xFF000000u);
+    return true;
+}
+
 int draw_text(HDC dc, const std::u16string &text, LPRECT rect, UINT format)
 {
     if (!rect)
@@ -228,6 +283,20 @@ int draw_text(HDC dc, const std::u16string &text, LPRECT rect, UINT format)
 }
 
 } // namespace
+
+bool icon_argb(HICON icon, int cx, int cy, std::vector<DWORD> &out)
+{
+    layer_icon info;
+    std::vector<DWORD> image;
+    if (cx <= 0 || cy <= 0 || !layer_icon_info(icon, &info) || !icon_pixels(info, image))
+        return false;
+    out.assign(static_cast<size_t>(cx) * cy, 0);
+    for (int j = 0; j < cy; j++)
+        for (int i = 0; i < cx; i++)
+            out[static_cast<size_t>(j) * cx + i] =
+                image[static_cast<size_t>(j * info.image_height / cy) * info.image_width + i * info.image_width / cx];
+    return true;
+}
 
 extern "C" {
 
@@ -321,6 +390,36 @@ int WINAPI DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format)
     if (!text)
         return 0;
     return draw_text(dc, widen(text, length), rect, format);
+}
+
+// The icon's image scaled to cx x cy (its own size for 0, the system's
+// with DI_DEFAULTSIZE), laid over what the context shows.
+BOOL WINAPI DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH background, UINT flags)
+{
+    layer_icon info;
+    if (!layer_icon_info(icon, &info)) {
+        SetLastError(ERROR_INVALID_CURSOR_HANDLE);
+        return FALSE;
+    }
+    if (!cx)
+        cx = (flags & DI_DEFAULTSIZE) ? metric(info.is_icon ? SM_CXICON : SM_CXCURSOR) : info.width;
+    if (!cy)
+        cy = (flags & DI_DEFAULTSIZE) ? metric(info.is_icon ? SM_CYICON : SM_CYCURSOR) : info.height;
+    std::vector<DWORD> scaled;
+    if (!icon_argb(icon, cx, cy, scaled))
+        return FALSE;
+    if (background) {
+        RECT r = {x, y, x + cx, y + cy};
+        FillRect(dc, &r, background);
+    }
+    if (!(flags & DI_IMAGE))
+        return TRUE;
+    return layer_gdi_draw_argb(dc, x, y, cx, cy, scaled.data());
+}
+
+BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon)
+{
+    return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
 }
 
 } // extern "C"
