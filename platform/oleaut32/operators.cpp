@@ -30,7 +30,7 @@ const VARTYPE kind_bad = 63;
 constexpr uint64_t kinds() { return 0; }
 template <class... T> constexpr uint64_t kinds(VARTYPE k, T... rest) { return (1ull << k) | kinds(rest...); }
 
-bool has(uint64_t set, VARTYPE kind) { return (set >> kind) & 1; }
+bool has(uint64_t set, VARTYPE kind) { return kind < 64 && ((set >> kind) & 1); }
 
 /* The numbers the arithmetic operators take, the wider set of the logical
    and binary ones, and the valid types without a number. */
