@@ -19,39 +19,16 @@
 
 namespace {
 
-VARIANT of(VARTYPE vt)
-{
-    VARIANT v;
-    std::memset(&v, 0, sizeof(v));
-    V_VT(&v) = vt;
-    return v;
-}
-
-VARIANT i1(signed char x) { VARIANT v = of(VT_I1); V_I1(&v) = x; return v; }
-VARIANT ui1(BYTE x) { VARIANT v = of(VT_UI1); V_UI1(&v) = x; return v; }
-VARIANT i2(SHORT x) { VARIANT v = of(VT_I2); V_I2(&v) = x; return v; }
-VARIANT ui2(USHORT x) { VARIANT v = of(VT_UI2); V_UI2(&v) = x; return v; }
-VARIANT i4(LONG x) { VARIANT v = of(VT_I4); V_I4(&v) = x; return v; }
-VARIANT ui4(ULONG x) { VARIANT v = of(VT_UI4); V_UI4(&v) = x; return v; }
-VARIANT int_(INT x) { VARIANT v = of(VT_INT); V_INT(&v) = x; return v; }
-VARIANT uint_(UINT x) { VARIANT v = of(VT_UINT); V_UINT(&v) = x; return v; }
-VARIANT i8(LONG64 x) { VARIANT v = of(VT_I8); V_I8(&v) = x; return v; }
-VARIANT ui8(ULONG64 x) { VARIANT v = of(VT_UI8); V_UI8(&v) = x; return v; }
-VARIANT r4(float x) { VARIANT v = of(VT_R4); V_R4(&v) = x; return v; }
-VARIANT r8(double x) { VARIANT v = of(VT_R8); V_R8(&v) = x; return v; }
-VARIANT date(double x) { VARIANT v = of(VT_DATE); V_DATE(&v) = x; return v; }
-VARIANT money(LONG64 units) { VARIANT v = of(VT_CY); V_CY(&v).int64 = units; return v; }
-VARIANT boolean(SHORT x) { VARIANT v = of(VT_BOOL); V_BOOL(&v) = x; return v; }
-VARIANT text(const OLECHAR *s) { VARIANT v = of(VT_BSTR); V_BSTR(&v) = const_cast<BSTR>(s); return v; }
+VARIANT text(const OLECHAR *s) { VARIANT v = var(VT_BSTR); V_BSTR(&v) = const_cast<BSTR>(s); return v; }
 VARIANT number(BYTE scale, BYTE sign, ULONG hi, ULONG64 lo)
 {
-    VARIANT v = of(VT_EMPTY);
+    VARIANT v = var(VT_EMPTY);
     V_DECIMAL(&v) = dec(scale, sign, hi, lo);
     V_VT(&v) = VT_DECIMAL;
     return v;
 }
-const VARIANT null_value = of(VT_NULL);
-const VARIANT empty = of(VT_EMPTY);
+const VARIANT null_value = var(VT_NULL);
+const VARIANT empty = var(VT_EMPTY);
 
 /* Same type and the same value at the type's width, bit for bit (the sign
    of a floating zero counts). */
@@ -138,15 +115,15 @@ void remainders()
     TWO(VarMod, r8(6.5), i4(4), i4(2));
     TWO(VarMod, r8(-2.5), i4(3), i4(-2));
     TWO(VarMod, r4(9.5f), r8(4.4), i4(2));
-    TWO(VarMod, money(75000), i4(4), i4(0));  /* 7.5 */
-    TWO(VarMod, money(-65000), i4(4), i4(-2)); /* -6.5 */
+    TWO(VarMod, currency(75000), i4(4), i4(0));  /* 7.5 */
+    TWO(VarMod, currency(-65000), i4(4), i4(-2)); /* -6.5 */
     TWO(VarMod, date(1.5), i4(3), i4(2));
     TWO(VarMod, text(u"-7.5"), i4(5), i4(-3));
     TWO(VarMod, ui1(200), ui1(7), ui1(4));
     TWO(VarMod, ui1(200), i2(-7), i2(4));
     /* a divisor that rounds to zero */
     TWO_FAILS(VarMod, i4(7), r8(0.5), DISP_E_DIVBYZERO);
-    TWO_FAILS(VarMod, i4(7), money(4000), DISP_E_DIVBYZERO);
+    TWO_FAILS(VarMod, i4(7), currency(4000), DISP_E_DIVBYZERO);
     TWO_FAILS(VarMod, i4(7), boolean(0), DISP_E_DIVBYZERO);
     /* an operand beyond the 32-bit remainder, and texts without a number */
     TWO_FAILS(VarMod, r8(1e10), i4(3), DISP_E_OVERFLOW);
@@ -217,7 +194,7 @@ void bitwise()
     /* the other numbers are converted to VT_I4, half to even */
     TWO(VarXor, r8(2.5), i4(0), i4(2));
     TWO(VarXor, r4(3.5f), i2(0), i4(4));
-    TWO(VarXor, money(15000), i4(0), i4(2));
+    TWO(VarXor, currency(15000), i4(0), i4(2));
     TWO(VarXor, number(1, DECIMAL_NEG, 0, 25), i4(0), i4(-2));
     TWO(VarXor, text(u"12"), i4(5), i4(9));
     TWO(VarXor, null_value, i4(5), null_value);
@@ -257,12 +234,12 @@ void rounding()
     ROUND(r8(1e300), 2, r8(1e300));
     ROUND(date(2.5), 0, date(2.0));
     ROUND(date(1.25), 1, date(1.2));
-    ROUND(money(25000), 0, money(20000));
-    ROUND(money(35000), 0, money(40000));
-    ROUND(money(-25000), 0, money(-20000));
-    ROUND(money(12345), 3, money(12340));
-    ROUND(money(12355), 3, money(12360));
-    ROUND(money(12345), 4, money(12345));
+    ROUND(currency(25000), 0, currency(20000));
+    ROUND(currency(35000), 0, currency(40000));
+    ROUND(currency(-25000), 0, currency(-20000));
+    ROUND(currency(12345), 3, currency(12340));
+    ROUND(currency(12355), 3, currency(12360));
+    ROUND(currency(12345), 4, currency(12345));
     ROUND(number(1, 0, 0, 25), 0, number(0, 0, 0, 2));
     ROUND(number(1, 0, 0, 35), 0, number(0, 0, 0, 4));
     ROUND(number(1, DECIMAL_NEG, 0, 5), 0, number(0, 0, 0, 0));
@@ -282,7 +259,7 @@ void rounding()
     ROUND_FAILS(r8(2.5), -1, E_INVALIDARG);
     ROUND_FAILS(i4(2), -1, E_INVALIDARG);
     ROUND_FAILS(number(29, 0, 0, 25), 0, E_INVALIDARG);
-    ROUND_FAILS(money(max64), 0, DISP_E_OVERFLOW);
+    ROUND_FAILS(currency(max64), 0, DISP_E_OVERFLOW);
     ROUND_FAILS(r8(INFINITY), 0, DISP_E_OVERFLOW);
     ROUND_FAILS(i1(1), 0, DISP_E_BADVARTYPE);
 
@@ -293,8 +270,8 @@ void rounding()
     ONE(VarInt, r4(-0.25f), r4(-1.0f));
     ONE(VarFix, date(-1.5), date(-1.0));
     ONE(VarInt, date(-1.5), date(-2.0));
-    ONE(VarFix, money(-15000), money(-10000));
-    ONE(VarInt, money(-15000), money(-20000));
+    ONE(VarFix, currency(-15000), currency(-10000));
+    ONE(VarInt, currency(-15000), currency(-20000));
     ONE(VarFix, number(1, DECIMAL_NEG, 0, 25), number(0, DECIMAL_NEG, 0, 2));
     ONE(VarInt, number(1, DECIMAL_NEG, 0, 25), number(0, DECIMAL_NEG, 0, 3));
     ONE(VarFix, number(1, DECIMAL_NEG, 0, 5), number(0, 0, 0, 0));
@@ -304,7 +281,7 @@ void rounding()
     ONE(VarFix, text(u"-2.5"), r8(-2.0));
     ONE(VarInt, text(u"-2.5"), r8(-3.0));
     ONE_FAILS(VarFix, number(29, 0, 0, 1), E_INVALIDARG);
-    ONE_FAILS(VarInt, money(min64), DISP_E_OVERFLOW);
+    ONE_FAILS(VarInt, currency(min64), DISP_E_OVERFLOW);
 }
 
 void negation_and_magnitude()
@@ -316,19 +293,19 @@ void negation_and_magnitude()
     ONE(VarAbs, r4(-0.0f), r4(0.0f));
     ONE(VarAbs, r8(-2.5), r8(2.5));
     ONE(VarAbs, date(-1.5), date(1.5));
-    ONE(VarAbs, money(-15000), money(15000));
+    ONE(VarAbs, currency(-15000), currency(15000));
     ONE(VarAbs, number(3, DECIMAL_NEG, 0, 1500), number(3, 0, 0, 1500));
     ONE(VarAbs, text(u"-2.5"), r8(2.5));
     ONE(VarAbs, empty, i2(0));
     ONE(VarAbs, null_value, null_value);
-    ONE_FAILS(VarAbs, money(min64), DISP_E_OVERFLOW);
+    ONE_FAILS(VarAbs, currency(min64), DISP_E_OVERFLOW);
     ONE(VarNeg, ui1(255), i2(-255));
     ONE(VarNeg, ui1(0), i2(0));
     ONE(VarNeg, i2(32767), i2(-32767));
     ONE(VarNeg, r4(0.0f), r4(-0.0f));
-    ONE(VarNeg, money(15000), money(-15000));
+    ONE(VarNeg, currency(15000), currency(-15000));
     ONE(VarNeg, number(0, 0, 0, 0), number(0, DECIMAL_NEG, 0, 0));
-    ONE_FAILS(VarNeg, money(min64), DISP_E_OVERFLOW);
+    ONE_FAILS(VarNeg, currency(min64), DISP_E_OVERFLOW);
     /* the arithmetic takes no VT_I1, VT_UI2, VT_UI4, VT_UI8, VT_INT or
        VT_UINT */
     ONE_FAILS(VarAbs, i1(-1), DISP_E_BADVARTYPE);
@@ -368,20 +345,20 @@ void differences()
     TWO(VarSub, r4(FLT_MAX), r4(-FLT_MAX), r8(2.0 * FLT_MAX));
     TWO(VarSub, r8(0.5), r4(0.25f), r8(0.25));
     TWO(VarSub, text(u"3.5"), text(u"1"), r8(2.5));
-    TWO(VarSub, money(30000), r8(0.5), money(25000));
+    TWO(VarSub, currency(30000), r8(0.5), currency(25000));
     TWO(VarSub, number(1, 0, 0, 35), i4(1), number(1, 0, 0, 25));
-    TWO(VarSub, number(1, 0, 0, 35), money(5000), number(4, 0, 0, 30000));
+    TWO(VarSub, number(1, 0, 0, 35), currency(5000), number(4, 0, 0, 30000));
     TWO(VarSub, null_value, i4(1), null_value);
     TWO(VarSub, empty, null_value, null_value);
     TWO_FAILS(VarSub, r8(DBL_MAX), r8(-DBL_MAX), DISP_E_OVERFLOW);
-    TWO_FAILS(VarSub, money(min64), money(1), DISP_E_OVERFLOW);
+    TWO_FAILS(VarSub, currency(min64), currency(1), DISP_E_OVERFLOW);
     TWO_FAILS(VarSub, date(1.0), i4(2958466), DISP_E_OVERFLOW); /* an operand that is no date */
     TWO(VarSub, date(2958465.0), i4(-1), date(2958466.0));      /* a difference is not held to the range */
     TWO_FAILS(VarSub, text(u"x"), i4(1), DISP_E_TYPEMISMATCH);
-    TWO_FAILS(VarSub, of(VT_ERROR), i4(1), DISP_E_TYPEMISMATCH);
-    TWO_FAILS(VarSub, i4(1), of(VT_VARIANT), DISP_E_TYPEMISMATCH);
-    TWO_FAILS(VarSub, of(15), i4(1), DISP_E_BADVARTYPE);
-    TWO_FAILS(VarSub, of(VT_ERROR), of(VT_CLSID), DISP_E_BADVARTYPE);
+    TWO_FAILS(VarSub, var(VT_ERROR), i4(1), DISP_E_TYPEMISMATCH);
+    TWO_FAILS(VarSub, i4(1), var(VT_VARIANT), DISP_E_TYPEMISMATCH);
+    TWO_FAILS(VarSub, var(15), i4(1), DISP_E_BADVARTYPE);
+    TWO_FAILS(VarSub, var(VT_ERROR), var(VT_CLSID), DISP_E_BADVARTYPE);
 }
 
 /* ---- By-reference operands ---- */
@@ -454,16 +431,16 @@ void references()
     BSTR s = SysAllocString(digits);
     counter object{&counter_vtbl, 1, VT_I4, 3, S_OK};
     VARIANT inner = i4(-9);
-    VARIANT nested = of(VT_I4 | VT_BYREF);
+    VARIANT nested = var(VT_I4 | VT_BYREF);
     LONG nested_value = -11;
     V_I4REF(&nested) = &nested_value;
-    VARIANT unknown = of(VT_UNKNOWN), dispatch = of(VT_DISPATCH), variant = of(VT_VARIANT);
+    VARIANT unknown = var(VT_UNKNOWN), dispatch = var(VT_DISPATCH), variant = var(VT_VARIANT);
     V_UNKNOWN(&unknown) = reinterpret_cast<IUnknown *>(as_dispatch(&object));
     V_DISPATCH(&dispatch) = as_dispatch(&object);
     const VARIANT values[] = {
         i1(-7), ui1(200), i2(-7), ui2(7), i4(-7), ui4(7), i8(-0x100000007ll), ui8(7), int_(-7), uint_(7),
-        r4(-7.5f), r8(-6.5), date(-1.5), money(-75000), boolean(VARIANT_TRUE), number(1, DECIMAL_NEG, 0, 75),
-        text(s), of(VT_ERROR), unknown, dispatch,
+        r4(-7.5f), r8(-6.5), date(-1.5), currency(-75000), boolean(VARIANT_TRUE), number(1, DECIMAL_NEG, 0, 75),
+        text(s), var(VT_ERROR), unknown, dispatch,
     };
     const VARIANT three = i4(3);
     for (const VARIANT &value : values) {
@@ -502,7 +479,7 @@ void references()
 
     /* a reference to a variant is followed, and a plain reference inside
        it once more */
-    VARIANT to_variant = of(VT_VARIANT | VT_BYREF), out = sentinel();
+    VARIANT to_variant = var(VT_VARIANT | VT_BYREF), out = sentinel();
     V_VARIANTREF(&to_variant) = &inner;
     check::that(VarNeg(&to_variant, &out) == S_OK && same_value(out, i4(9)), __FILE__, __LINE__,
                 "VarNeg of a reference to a VT_I4 variant: " + show(out));
@@ -539,7 +516,7 @@ void unread_references()
     const HRESULT unary_codes[] = {DISP_E_BADVARTYPE, DISP_E_TYPEMISMATCH, DISP_E_BADVARTYPE,
                                    DISP_E_BADVARTYPE, DISP_E_BADVARTYPE,   DISP_E_BADVARTYPE};
     for (const auto &r : refs) {
-        VARIANT ref = of(r.vt), bare = of(VT_VARIANT);
+        VARIANT ref = var(r.vt), bare = var(VT_VARIANT);
         V_BYREF(&ref) = r.pointer;
         for (size_t i = 0; i < sizeof(unaries) / sizeof(unaries[0]); i++) {
             VARIANT out = sentinel();
@@ -560,7 +537,7 @@ void unread_references()
 
     /* objects, records and decimals that VarMod refuses are never looked
        at, whatever their pointers and bytes hold */
-    VARIANT unknown = of(VT_UNKNOWN), dispatch = of(VT_DISPATCH), record = of(VT_RECORD), junk = of(VT_DECIMAL);
+    VARIANT unknown = var(VT_UNKNOWN), dispatch = var(VT_DISPATCH), record = var(VT_RECORD), junk = var(VT_DECIMAL);
     V_UNKNOWN(&unknown) = static_cast<IUnknown *>(wild);
     V_DISPATCH(&dispatch) = static_cast<IDispatch *>(wild);
     V_RECORD(&record) = wild;
