@@ -2010,6 +2010,8 @@ static void test_VarMod(void)
     check_mod(__LINE__, VT_BSTR, 0, s125, VT_R8, 10, NULL, S_OK, VT_I4, 5);
     check_mod(__LINE__, VT_BSTR, 0, s125, VT_I8, 10, NULL, S_OK, VT_I8, 5);
     check_mod(__LINE__, VT_I4, 125, NULL, VT_BSTR, 0, s10, S_OK, VT_I4, 5);
+    SysFreeString(s125);
+    SysFreeString(s10);
 
     for (l = 0; l >= 0; l = next_mod_type(l)) {
         for (r = 0; r >= 0; r = next_mod_type(r)) {
