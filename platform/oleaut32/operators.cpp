@@ -37,7 +37,7 @@ bool has(uint64_t set, VARTYPE kind) { return kind < 64 && ((set >> kind) & 1); 
 constexpr uint64_t arithmetic_numbers = kinds(VT_EMPTY, VT_NULL, VT_I2, VT_I4, VT_R4, VT_R8, VT_CY, VT_DATE, VT_BSTR,
                                               VT_BOOL, VT_DECIMAL, VT_UI1, VT_I8);
 constexpr uint64_t all_numbers = arithmetic_numbers | kinds(VT_I1, VT_UI2, VT_UI4, VT_UI8, VT_INT, VT_UINT);
-constexpr uint64_t objects = kinds(VT_DISPATCH, VT_ERROR, VT_UNKNOWN, VT_RECORD);
+constexpr uint64_t no_number = kinds(VT_DISPATCH, VT_ERROR, VT_UNKNOWN, VT_RECORD);
 
 /* An operand as the operator sees it: its kind and the variant holding its
    value (the operand itself, or a copy of what its reference points at,
@@ -304,12 +304,12 @@ HRESULT not_value(const VARIANT *x, int, VARIANT *out)
     return S_OK;
 }
 
-const unary_row abs_row = {true, arithmetic_numbers, objects, arithmetic_type, abs_value};
-const unary_row fix_row = {true, arithmetic_numbers, objects, arithmetic_type, fix_value};
-const unary_row int_row = {true, arithmetic_numbers, objects, arithmetic_type, int_value};
-const unary_row neg_row = {true, arithmetic_numbers, objects, negation_type, neg_value};
-const unary_row round_row = {true, arithmetic_numbers, objects, arithmetic_type, round_value};
-const unary_row not_row = {false, all_numbers, objects | kinds(VT_VARIANT), logical_type, not_value};
+const unary_row abs_row = {true, arithmetic_numbers, no_number, arithmetic_type, abs_value};
+const unary_row fix_row = {true, arithmetic_numbers, no_number, arithmetic_type, fix_value};
+const unary_row int_row = {true, arithmetic_numbers, no_number, arithmetic_type, int_value};
+const unary_row neg_row = {true, arithmetic_numbers, no_number, negation_type, neg_value};
+const unary_row round_row = {true, arithmetic_numbers, no_number, arithmetic_type, round_value};
+const unary_row not_row = {false, all_numbers, no_number | kinds(VT_VARIANT), logical_type, not_value};
 
 HRESULT unary_result(const unary_row &row, const VARIANT *in, int places, VARIANT *result)
 {
