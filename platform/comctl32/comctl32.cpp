@@ -78,6 +78,20 @@ int copy_text_a(const text16 &text, char *buffer, int size)
     return n;
 }
 
+void register_control_class(HINSTANCE instance, const WCHAR *name, WNDPROC proc, UINT style, HBRUSH background)
+{
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_GLOBALCLASS | style;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = sizeof(void *);
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.lpszClassName = name;
+    RegisterClassExW(&wc);
+}
+
 HFONT control_font(HFONT set) { return set ? set : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
 
 extern "C" {

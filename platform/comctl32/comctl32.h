@@ -18,6 +18,9 @@ typedef std::u16string text16;
 void register_progress_class(HINSTANCE instance);
 void register_status_class(HINSTANCE instance);
 void register_tab_class(HINSTANCE instance);
+// A control class: global, of comctl32's module, with the arrow cursor and
+// the extra bytes that point to each window's state record.
+void register_control_class(HINSTANCE instance, const WCHAR *name, WNDPROC proc, UINT style, HBRUSH background);
 
 // The state record of a control window, or null before WM_NCCREATE or
 // after WM_NCDESTROY.

@@ -176,13 +176,5 @@ LRESULT CALLBACK progress_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 
 void register_progress_class(HINSTANCE instance)
 {
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = progress_proc;
-    wc.cbWndExtra = sizeof(void *);
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = PROGRESS_CLASSW;
-    RegisterClassExW(&wc);
+    register_control_class(instance, PROGRESS_CLASSW, progress_proc, CS_HREDRAW | CS_VREDRAW, nullptr);
 }

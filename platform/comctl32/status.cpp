@@ -239,13 +239,5 @@ LRESULT CALLBACK status_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 
 void register_status_class(HINSTANCE instance)
 {
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_VREDRAW;
-    wc.lpfnWndProc = status_proc;
-    wc.cbWndExtra = sizeof(void *);
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = STATUSCLASSNAMEW;
-    RegisterClassExW(&wc);
+    register_control_class(instance, STATUSCLASSNAMEW, status_proc, CS_DBLCLKS | CS_VREDRAW, nullptr);
 }

@@ -439,14 +439,6 @@ LRESULT CALLBACK tab_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 
 void register_tab_class(HINSTANCE instance)
 {
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = tab_proc;
-    wc.cbWndExtra = sizeof(void *);
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = WC_TABCONTROLW;
-    RegisterClassExW(&wc);
+    register_control_class(instance, WC_TABCONTROLW, tab_proc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+                           reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
 }

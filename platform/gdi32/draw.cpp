@@ -39,7 +39,10 @@ unsigned pixel_of(COLORREF c) { return GetRValue(c) << 16 | GetGValue(c) << 8 | 
 
 COLORREF colour_of(unsigned p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
 
-unsigned *row(pixel_store &s, int y) { return reinterpret_cast<unsigned *>(s.bytes.data() + static_cast<size_t>(y) * s.stride); }
+unsigned *row(pixel_store &s, int y)
+{
+    return reinterpret_cast<unsigned *>(s.bytes.data() + static_cast<size_t>(y) * s.stride);
+}
 
 void utf8_append(std::string &out, WCHAR c)
 {

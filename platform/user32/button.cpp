@@ -99,7 +99,8 @@ void button_state::paint(HWND hwnd, HDC dc, HBRUSH brush)
     if (focused) {
         SIZE size = {0, 0};
         GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
-        RECT f = {t.left - 1, (r.top + r.bottom - size.cy) / 2 - 1, t.left + size.cx + 1, (r.top + r.bottom + size.cy) / 2 + 1};
+        int middle = (r.top + r.bottom) / 2;
+        RECT f = {t.left - 1, middle - size.cy / 2 - 1, t.left + size.cx + 1, middle + (size.cy + 1) / 2 + 1};
         DrawFocusRect(dc, &f);
     }
 }

@@ -204,7 +204,10 @@ void keep_on_screen(RECT &r)
 
 void system_base_units(int &x, int &y) { units_of_font(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)), x, y); }
 
-bool read_dialog_template(const void *data, size_t size, dialog_spec &spec) { return data && parse_template(data, size, spec); }
+bool read_dialog_template(const void *data, size_t size, dialog_spec &spec)
+{
+    return data && parse_template(data, size, spec);
+}
 
 HWND create_dialog(HINSTANCE instance, const dialog_spec &spec, HWND owner, DLGPROC proc, LPARAM param, bool unicode)
 {

@@ -214,8 +214,9 @@ int message_box(HWND owner, UINT type, bool unicode, const void *text, const voi
         return 0;
     }
     wstring16 t = unicode ? wstr(static_cast<const WCHAR *>(text)) : widen(static_cast<const char *>(text));
-    wstring16 c = caption ? (unicode ? wstr(static_cast<const WCHAR *>(caption)) : widen(static_cast<const char *>(caption)))
-                          : wstring16(u"Error");
+    wstring16 c = !caption ? wstring16(u"Error")
+                  : unicode ? wstr(static_cast<const WCHAR *>(caption))
+                            : widen(static_cast<const char *>(caption));
     int answer = present_active() ? show_box(owner, t, c, type, b, unicode) : b.buttons[static_cast<size_t>(b.def)];
     if (trace_enabled())
         trace_line("message box \"%s\": \"%s\" answers %d", narrow(c.c_str()).c_str(), narrow(t.c_str()).c_str(),
