@@ -443,6 +443,17 @@ static void test_voletest()
     r = run_shell(VOLETEST, {"-q", "-o", report}, tmp + "/");
     CHECK_MSG(r.exit_code == 0, "voletest -q: exit code " + std::to_string(r.exit_code));
     CHECK_TEXT(r.out + r.err, "", "voletest -q: nothing is printed");
+
+    // The dialog, headless: every test runs, nothing is printed, and the
+    // shell ends while its GUI thread still waits for messages.
+    std::string gui_report = dir + "/gui.txt";
+    r = run_shell(VOLETEST, {"-o", gui_report}, tmp + "/", {"VOLE_DISPLAY=none"});
+    CHECK_MSG(r.exit_code == 0 && !r.timed_out, "voletest with the dialog: exit code " + std::to_string(r.exit_code));
+    CHECK_TEXT(r.out + r.err, "", "voletest with the dialog: nothing is printed");
+    text = file_text(gui_report);
+    CHECK_MSG(text.find("\r\nrpcrt4:rpc done (0)\r\n") != std::string::npos &&
+                  text.find("\r\ncomctl32:dpa done (0)\r\n") != std::string::npos,
+              "voletest with the dialog: the tests run into the report");
 }
 
 int main()
