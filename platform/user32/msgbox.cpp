@@ -58,47 +58,17 @@ int escape_answer(const box_state &b)
 
 const int margin = 12, icon_size = 32, button_cx = 75, button_cy = 23, button_gap = 8, text_limit = 400;
 
-// The icon of the box's kind, in 32 x 32 pixels at (x, y).
-void draw_icon(HDC dc, UINT icon, int x, int y)
+// The system's icon of the box's kind, drawn at (x, y).
+void draw_icon(HDC dc, UINT kind, int x, int y)
 {
-    COLORREF back, fore;
-    const char16_t *mark;
-    bool triangle = false;
-    switch (icon) {
-    case MB_ICONHAND: back = RGB(200, 0, 0), fore = RGB(255, 255, 255), mark = u"X"; break;
-    case MB_ICONQUESTION: back = RGB(0, 70, 180), fore = RGB(255, 255, 255), mark = u"?"; break;
-    case MB_ICONEXCLAMATION: back = RGB(240, 200, 0), fore = RGB(0, 0, 0), mark = u"!", triangle = true; break;
-    case MB_ICONASTERISK: back = RGB(0, 70, 180), fore = RGB(255, 255, 255), mark = u"i"; break;
-    default: return;
-    }
-    HBRUSH brush = CreateSolidBrush(back);
-    for (int row = 0; row < icon_size; row++) {
-        // A triangle widens from its tip; a circle by its chord.
-        int half;
-        if (triangle) {
-            half = (row + 1) / 2;
-        } else {
-            int d = 2 * row + 1 - icon_size;
-            int sq = icon_size * icon_size - d * d;
-            half = 0;
-            while ((2 * half + 1) * (2 * half + 1) <= sq)
-                half++;
-        }
-        RECT line = {x + icon_size / 2 - half, y + row, x + icon_size / 2 + half, y + row + 1};
-        FillRect(dc, &line, brush);
-    }
-    DeleteObject(brush);
-    LOGFONTW lf = {};
-    lf.lfHeight = -20;
-    lf.lfWeight = FW_BOLD;
-    HFONT font = CreateFontIndirectW(&lf);
-    HGDIOBJ old = SelectObject(dc, font);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, fore);
-    RECT r = {x, y + (triangle ? 6 : 2), x + icon_size, y + icon_size};
-    DrawTextW(dc, mark, 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, old);
-    DeleteObject(font);
+    LPCSTR id = kind == MB_ICONHAND       ? IDI_HAND
+                : kind == MB_ICONQUESTION ? IDI_QUESTION
+                : kind == MB_ICONEXCLAMATION ? IDI_EXCLAMATION
+                : kind == MB_ICONASTERISK ? IDI_ASTERISK
+                                          : nullptr;
+    HICON icon = id ? LoadIconA(nullptr, id) : nullptr;
+    if (icon)
+        DrawIconEx(dc, x, y, icon, icon_size, icon_size, 0, nullptr, DI_NORMAL);
 }
 
 INT_PTR CALLBACK box_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)

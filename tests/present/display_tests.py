@@ -225,8 +225,10 @@ def test_shell_dialog(display):
         if check(warning is not None, "Stop shows a warning"):
             pixels = screenshot(display, "warning")
             wx, wy, ww, wh = geometry(display, warning)
-            check(share(pixels, (wx, wy, wx + ww, wy + wh), lambda p: p[0] > 200 and p[1] > 150 and p[2] < 60) > 0.01,
-                  "the warning's icon")
+            # The icon: 32 x 32 at 12, 12 of the client area, inside a
+            # dialog frame (3) and a caption (19).
+            icon = (wx + 15, wy + 34, wx + 47, wy + 66)
+            check(share(pixels, icon, lambda p: p[0] > 200 and p[1] > 150 and p[2] < 60) > 0.1, "the warning's icon")
             xdotool(display, "key", "Return")
             check(gone(display, "Warning"), "Enter answers the warning")
         check(shell.poll() is None, "the run goes on after Stop")
