@@ -194,21 +194,25 @@ def test_shell_dialog(display):
         if not check(window is not None, "the shell's dialog appears"):
             return
         check(wait_for(lambda: running_children(tmp), 15), "the shell runs its test")
-        time.sleep(1.0)
         x, y, width, height = geometry(display, window)
         check((width, height) == (328, 307), "the dialog's size: %dx%d" % (width, height))
         # The client area starts inside the sizing frame (4) and the caption (19).
         cx, cy = x + 4, y + 23
-        pixels = screenshot(display, "voletest")
+        extraction = (cx + 12, cy + 32, cx + 308, cy + 48)
+        running = (cx + 12, cy + 82, cx + 308, cy + 108)
+        network = (cx + 12, cy + 142, cx + 308, cy + 158)
+        # The dialog paints as its thread gets to it: look until the running
+        # bar is drawn (a loaded machine may take a while).
+        shot = []
+        wait_for(lambda: shot.append(screenshot(display, "voletest")) or
+                 share(shot[-1], running, lambda p: p == HIGHLIGHT) > 0.5, 20)
+        pixels = shot[-1]
         caption = (x + 30, y + 5, x + 250, y + 21)
         check(share(pixels, caption, lambda p: p == ACTIVE_CAPTION) > 0.5, "the caption is the active caption")
         check(share(pixels, caption, lambda p: p == WHITE) > 0.03, "the caption's title")
         for label in [(20, 10, 200, 28), (20, 60, 200, 78), (20, 120, 200, 138)]:
             box = (cx + label[0], cy + label[1], cx + label[2], cy + label[3])
             check(share(pixels, box, dark) > 0.05, "a label's text at %s" % (label,))
-        extraction = (cx + 12, cy + 32, cx + 308, cy + 48)
-        running = (cx + 12, cy + 82, cx + 308, cy + 108)
-        network = (cx + 12, cy + 142, cx + 308, cy + 158)
         check(share(pixels, extraction, lambda p: p == HIGHLIGHT) > 0.5, "the extraction bar is full")
         check(share(pixels, running, lambda p: p == HIGHLIGHT) > 0.5, "the running bar is full")
         check(share(pixels, network, lambda p: p == HIGHLIGHT) == 0, "the network bar is empty")
