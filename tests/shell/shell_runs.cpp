@@ -324,6 +324,20 @@ static void test_options()
     CHECK_MSG(left.empty(), "options: nothing is left in the temporary directory: " +
                                 (left.empty() ? std::string() : left[0]));
 
+    // A shell started under a name with a double quote or a blank (a link
+    // to it) still reads its first option as the first option.
+    for (const char *link_name : {"v\"x", "v x", "v\"x y"}) {
+        std::string link = cases_dir + "/" + link_name;
+        char *real = realpath(SMALL_SHELL, nullptr);
+        bool linked = real && symlink(real, link.c_str()) == 0;
+        free(real);
+        CHECK_MSG(linked, std::string("a link named ") + link_name);
+        run::result r = run_shell(link.c_str(), {"-c", "-h"}, tmp + "/");
+        CHECK_MSG(r.exit_code == 0, std::string("shell named ") + link_name + ": exit code " + std::to_string(r.exit_code));
+        CHECK_TEXT(r.err, usage, std::string("shell named ") + link_name + ": the usage text alone");
+        unlink(link.c_str());
+    }
+
     // A temporary directory that cannot be made is fatal.
     std::string missing = scratch + "/missing/";
     run::result r = run_shell(FIXTURE_SHELL, {"-c", "-o", scratch + "/never.txt"}, missing);
