@@ -129,23 +129,14 @@ int send_formatted(SOCKET s, const char *format, ...)
    the quoted name or the header line, become %22, %0D and %0A, as web
    browsers send them; everything else, backslashes included, goes as it
    is, so that a Windows path reaches the server unchanged. */
+static int ends_file_name(unsigned char c)
+{
+    return c == '\r' || c == '\n' || c == '"';
+}
+
 char *form_file_name(const char *path)
 {
-    size_t length = 0;
-    for (const char *p = path; *p; p++)
-        length += (*p == '\r' || *p == '\n' || *p == '"') ? 3 : 1;
-    char *name = (char *)checked_malloc(length + 1);
-    char *out = name;
-    for (const char *p = path; *p; p++) {
-        if (*p == '\r' || *p == '\n' || *p == '"') {
-            sprintf(out, "%%%02X", (unsigned)*p);
-            out += 3;
-            continue;
-        }
-        *out++ = *p;
-    }
-    *out = 0;
-    return name;
+    return percent_escape(path, ends_file_name);
 }
 
 /* Candidate boundaries are "voletest-N-boundary" for N = 0, 1, ...: one
