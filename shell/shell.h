@@ -106,6 +106,9 @@ void remove_directory_tree(const char *directory);
    unset or not a whole number from 1 to MAX_SUBMISSION_TIMEOUT. */
 #define SUBMISSION_TIMEOUT_VARIABLE "VOLE_SUBMISSION_TIMEOUT"
 #define MAX_SUBMISSION_TIMEOUT 86400
+/* A whole submission, from the start of the connection to the end of the
+   reply, may take this many times the limit of one call. */
+#define SUBMISSION_DEADLINE_FACTOR 10
 
 const char *submission_host(void);
 unsigned submission_time_limit(void);
