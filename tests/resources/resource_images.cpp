@@ -192,7 +192,8 @@ void test_string_blocks()
     for (const block_case &c : cases) {
         // The block alone on the heap, so that a read past it is seen.
         BYTE *copy = new BYTE[c.block.size()];
-        memcpy(copy, c.block.data(), c.block.size());
+        if (!c.block.empty())
+            memcpy(copy, c.block.data(), c.block.size());
         const WCHAR *text = nullptr;
         int length = -1;
         bool found = resource_format::block_string(copy, static_cast<DWORD>(c.block.size()), c.slot, text, length);
