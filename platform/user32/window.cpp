@@ -48,6 +48,14 @@ HWND allocate(wnd *w)
     return w->handle;
 }
 
+// The records of destroyed windows: never freed, and kept here once
+// their slot is free, so that they stay owned to the end.
+std::vector<wnd *> &dead_records()
+{
+    static auto *d = new std::vector<wnd *>;
+    return *d;
+}
+
 void release(wnd *w)
 {
     ULONG_PTR v = reinterpret_cast<ULONG_PTR>(w->handle);
@@ -55,6 +63,7 @@ void release(wnd *w)
     if (index < table().size() && table()[index].w == w) {
         table()[index].w = nullptr;
         free_slots().insert(free_slots().begin(), index);
+        dead_records().push_back(w);
     }
 }
 
