@@ -72,8 +72,47 @@ const char test_source_extension[] = \"${VOLE_TEST_SOURCE_EXTENSION}\";
   if(at EQUAL 0)
     foreach(test ${tests})
       add_test(NAME suite_${name}_${test} COMMAND ${name} ${test})
+      vole_test_registry(TEST suite_${name}_${test})
     endforeach()
   endif()
+endfunction()
+
+# vole_layout_module(VARIABLE var PROGRAM program [DIR dir])
+# The layout-check module "generated.cpp" of a test program, written at
+# build time by tools/layout_checks.py from the program's section of
+# tools/layout_checks.txt; its path goes into `var`, for the program's
+# MODULES.  With DIR (the program's directory under dlls/) the revision of
+# the module in the shell's catalogue is that of the description and the
+# generator.
+function(vole_layout_module)
+  cmake_parse_arguments(G "" "VARIABLE;PROGRAM;DIR" "" ${ARGN})
+  set(generator ${PROJECT_SOURCE_DIR}/tools/layout_checks.py)
+  set(description ${PROJECT_SOURCE_DIR}/tools/layout_checks.txt)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/generated${VOLE_TEST_SOURCE_EXTENSION})
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${Python3_EXECUTABLE} ${generator} ${description} ${G_PROGRAM} ${output}
+    DEPENDS ${generator} ${description}
+    COMMENT "Writing the layout checks of ${G_PROGRAM}"
+    VERBATIM)
+  if(G_DIR)
+    set_property(GLOBAL PROPERTY "VOLE_REVISION_SOURCES_dlls/${G_DIR}/tests/generated${VOLE_TEST_SOURCE_EXTENSION}"
+                 tools/layout_checks.py tools/layout_checks.txt)
+  endif()
+  set(${G_VARIABLE} ${output} PARENT_SCOPE)
+endfunction()
+
+# vole_not_in_shell(PROGRAMS regex MODULES regex)
+# Takes test programs that are fixtures of our own tests, and the paths of
+# their modules, off the lists the shell's catalogue is made from.
+function(vole_not_in_shell)
+  cmake_parse_arguments(N "" "PROGRAMS;MODULES" "" ${ARGN})
+  foreach(pair "VOLE_TEST_PROGRAMS;${N_PROGRAMS}" "VOLE_TEST_MODULE_PATHS;${N_MODULES}")
+    list(GET pair 0 property)
+    list(GET pair 1 regex)
+    get_property(entries GLOBAL PROPERTY ${property})
+    list(FILTER entries EXCLUDE REGEX "${regex}")
+    set_property(GLOBAL PROPERTY ${property} ${entries})
+  endforeach()
 endfunction()
 
 define_property(TARGET PROPERTY VOLE_DLL
@@ -137,4 +176,22 @@ __attribute__((constructor)) static void vole_resources_init(void)
   if(NOT R_TARGET STREQUAL "kernel32")
     target_link_libraries(${R_TARGET} PRIVATE kernel32)
   endif()
+endfunction()
+
+# vole_test_registry(TEST test...)
+# Gives each test a registry of its own under the build tree
+# (VOLE_REGISTRY_DIR), emptied at the start of each run, so that no test
+# reads or changes the registry of the person who runs it.  Every test
+# whose programs reach the registry calls it (the suite's tests do through
+# vole_test_program).
+set(VOLE_TEST_REGISTRY_ROOT ${CMAKE_BINARY_DIR}/test-registry)
+add_test(NAME test_registry_reset COMMAND ${CMAKE_COMMAND} -E rm -rf ${VOLE_TEST_REGISTRY_ROOT})
+set_tests_properties(test_registry_reset PROPERTIES FIXTURES_SETUP test_registry)
+function(vole_test_registry)
+  cmake_parse_arguments(R "" "" "TEST" ${ARGN})
+  foreach(test ${R_TEST})
+    set_property(TEST ${test} APPEND PROPERTY
+                 ENVIRONMENT_MODIFICATION "VOLE_REGISTRY_DIR=set:${VOLE_TEST_REGISTRY_ROOT}/${test}")
+    set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED test_registry)
+  endforeach()
 endfunction()

@@ -150,6 +150,21 @@ WINOLEAUTAPI VarDecCmpR8(const DECIMAL *pdecLeft, double dblRight);
 WINOLEAUTAPI_(INT) SystemTimeToVariantTime(LPSYSTEMTIME lpSystemTime, double *pvtime);
 WINOLEAUTAPI_(INT) VariantTimeToSystemTime(double vtime, LPSYSTEMTIME lpSystemTime);
 
+/* A date with its day of the year (1 is 1 January). */
+typedef struct {
+    SYSTEMTIME st;
+    USHORT wDayOfYear;
+} UDATE;
+
+#ifdef __cplusplus
+static_assert(sizeof(UDATE) == 18 && offsetof(UDATE, wDayOfYear) == 16, "UDATE layout");
+#endif
+
+WINOLEAUTAPI VarUdateFromDate(DATE dateIn, ULONG dwFlags, UDATE *pudateOut);
+WINOLEAUTAPI VarDateFromUdate(UDATE *pudateIn, ULONG dwFlags, DATE *pdateOut);
+WINOLEAUTAPI_(INT) DosDateTimeToVariantTime(USHORT wDosDate, USHORT wDosTime, double *pvtime);
+WINOLEAUTAPI_(INT) VariantTimeToDosDateTime(double vtime, USHORT *pwDosDate, USHORT *pwDosTime);
+
 /* The conversions, Var<target>From<source>: a value in range is written
    with S_OK; a value outside the target's range gives DISP_E_OVERFLOW and
    leaves the output alone. */

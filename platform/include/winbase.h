@@ -6,6 +6,9 @@
 #include "windef.h"
 
 #define WINBASEAPI DECLSPEC_IMPORT
+#ifndef WINADVAPI
+#define WINADVAPI DECLSPEC_IMPORT
+#endif
 
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
 #define TLS_OUT_OF_INDEXES ((DWORD)0xFFFFFFFF)
@@ -311,6 +314,13 @@ WINBASEAPI BOOL WINAPI SetCurrentDirectoryA(LPCSTR path);
 /* Version. */
 WINBASEAPI BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info);
 WINBASEAPI DWORD WINAPI GetVersion(void);
+
+/* The names of the computer (kernel32) and of the user (advapi32). */
+#define MAX_COMPUTERNAME_LENGTH 15
+WINBASEAPI BOOL WINAPI GetComputerNameA(LPSTR buffer, LPDWORD size);
+WINBASEAPI BOOL WINAPI GetComputerNameW(LPWSTR buffer, LPDWORD size);
+WINADVAPI BOOL WINAPI GetUserNameA(LPSTR buffer, LPDWORD size);
+WINADVAPI BOOL WINAPI GetUserNameW(LPWSTR buffer, LPDWORD size);
 
 /* Resources of a module. */
 WINBASEAPI HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);

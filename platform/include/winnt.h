@@ -93,6 +93,10 @@ typedef union _ULARGE_INTEGER {
     ULONGLONG QuadPart;
 } ULARGE_INTEGER, *PULARGE_INTEGER;
 
+/* The alignment a type requires, and the offset of a field in its record. */
+#define TYPE_ALIGNMENT(t) __alignof__(t)
+#define FIELD_OFFSET(type, field) ((LONG)offsetof(type, field))
+
 #define MAKELANGID(p, s) ((((WORD)(s)) << 10) | (WORD)(p))
 #define PRIMARYLANGID(l) ((WORD)(l) & 0x3ff)
 #define SUBLANGID(l) ((WORD)(l) >> 10)

@@ -237,6 +237,9 @@ extern "C" HMODULE WINAPI GetModuleHandleA(LPCSTR name)
 
 extern "C" FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name)
 {
+    // A NULL module is the main program, whose exports alone are searched.
+    if (!module)
+        module = main_module();
     module_state &s = state();
     std::unique_lock<std::mutex> guard(s.lock);
     void *dl = module ? handle_of_base(module) : nullptr;

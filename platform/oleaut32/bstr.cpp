@@ -18,7 +18,9 @@ struct bstr_block {
 };
 static_assert(sizeof(bstr_block) == 12, "BSTR header");
 
-const uint32_t max_bytes = 0x7FFFFFF0u;
+/* the largest byte count: 0x7FFFFFF0 and more are refused before anything
+   is allocated or read */
+const uint32_t max_bytes = 0x7FFFFFEFu;
 
 bstr_block *block_of(BSTR s)
 {

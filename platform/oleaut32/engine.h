@@ -125,7 +125,8 @@ inline bool dec_valid(const DECIMAL *d)
     return d->scale <= 28 && (d->sign & ~DECIMAL_NEG) == 0;
 }
 
-struct wide;
+template <int N> struct fixed_uint;
+using wide = fixed_uint<7>;
 /* mantissa / 10^scale into a DECIMAL, rounding half to even where digits
    must go; DISP_E_OVERFLOW when it does not fit. */
 HRESULT store_decimal(wide m, int scale, bool neg, DECIMAL *out);
@@ -133,6 +134,47 @@ HRESULT store_decimal(wide m, int scale, bool neg, DECIMAL *out);
 /* The value of a scalar variant type as a whole; DISP_E_TYPEMISMATCH for
    types that are not numbers, DISP_E_BADVARTYPE for unknown ones. */
 HRESULT whole_from_variant(const VARIANT *v, LCID lcid, whole *w, bool *bool_cast);
+
+/* Currency (currency.cpp).  x times multiplier (at most 2^64 - 1), reduced
+   exactly: NaN is DISP_E_OVERFLOW, an infinity huge. */
+HRESULT whole_from_double_times(double x, uint64_t multiplier, whole *w);
+/* A whole counting ten-thousandths into a CY: rounded half to even, range
+   checked, *out written only on S_OK. */
+HRESULT store_cy(const whole &w, CY *out);
+/* E_INVALIDARG for a NULL or invalid DECIMAL. */
+HRESULT cy_from_dec(const DECIMAL *dec, CY *out);
+
+/* Decimals (decimal.cpp, parse.cpp).  A parsed number into a DECIMAL: at
+   most 28 places and 96 bits, rounded half to even where digits must go. */
+HRESULT decimal_from_digits(const NUMPARSE *np, const BYTE *digits, DECIMAL *out);
+/* A double's digits at `significant` significant digits into a DECIMAL. */
+HRESULT dec_from_real(double x, int significant, DECIMAL *out);
+
+/* Booleans (boolean.cpp).  The locale's word for a value when `local`,
+   else the English one; the language of an LCID without words of its own
+   is English. */
+const WCHAR *bool_word(bool value, LCID lcid, bool local);
+HRESULT bool_from_text(LPCOLESTR str, LCID lcid, ULONG flags, VARIANT_BOOL *out);
+HRESULT bool_from_dec(const DECIMAL *dec, VARIANT_BOOL *out);
+
+/* Numbers to text (text.cpp). */
+const int real_digits_max = 20;
+/* A finite double's exact value rounded half away from zero to
+   `significant` digits (1 to real_digits_max), as a number description:
+   cDig digits (trailing zeros not counted, zero is one digit 0), nPwr10,
+   NUMPRS_NEG for a value below zero. */
+void real_digits(double x, int significant, NUMPARSE *np, BYTE *digits);
+/* Digits as text with the locale's negative sign and decimal separator;
+   the exponent form when the first digit stands at 10^exponent_from or
+   above, or below 10^-4. */
+HRESULT number_text(const NUMPARSE *np, const BYTE *digits, int exponent_from, LCID lcid, BSTR *out);
+/* A double as text at `significant` digits. */
+HRESULT real_text(double x, int significant, LCID lcid, BSTR *out);
+/* A DATE as text in the locale's short date and time formats, with the
+   parts asked for: natural leaves out a date of 30 December 1899 and a
+   time of midnight (not both).  E_INVALIDARG outside the DATE range. */
+enum date_parts { date_parts_natural, date_parts_date, date_parts_time, date_parts_both };
+HRESULT date_text(double date, LCID lcid, date_parts parts, BSTR *out);
 
 } // namespace ole
 

@@ -2,11 +2,10 @@
 // digits), with the locale's signs and separators.
 
 #include "engine.h"
+#include "real.h"
 #include "wide.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace ole {
 
@@ -255,30 +254,7 @@ HRESULT WINAPI VarParseNumFromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, NUM
 
 namespace ole {
 
-/* The parsed number as a double, correctly rounded by the C library from
-   text that holds no decimal point (so no C locale can change it). */
-static double double_of(const NUMPARSE *np, const BYTE *digits)
-{
-    if (np->nBaseShift) {
-        whole w = whole_from_digits(np, digits);
-        double d = static_cast<double>(w.mag);
-        return (np->dwOutFlags & NUMPRS_NEG) ? -d : d;
-    }
-    char text[string_digits * 2 + 32];
-    int n = 0;
-    if (np->dwOutFlags & NUMPRS_NEG)
-        text[n++] = '-';
-    int count = np->cDig;
-    if (count > string_digits * 2)
-        count = string_digits * 2;
-    for (int i = 0; i < count; i++)
-        text[n++] = static_cast<char>('0' + digits[i]);
-    long long pwr = static_cast<long long>(np->nPwr10) + (np->cDig - count);
-    n += snprintf(text + n, sizeof(text) - n, "e%lld", pwr);
-    return strtod(text, nullptr);
-}
-
-static HRESULT decimal_of(const NUMPARSE *np, const BYTE *digits, DECIMAL *out)
+HRESULT decimal_from_digits(const NUMPARSE *np, const BYTE *digits, DECIMAL *out)
 {
     bool neg = (np->dwOutFlags & NUMPRS_NEG) != 0;
     if (np->nBaseShift) {
@@ -368,9 +344,11 @@ HRESULT WINAPI VarNumFromParseNum(NUMPARSE *pnumprs, BYTE *rgbDig, ULONG dwVtBit
     if (pnumprs->nBaseShift && w.huge)
         return DISP_E_OVERFLOW;
     if (dwVtBits & (VTBIT_R4 | VTBIT_R8)) {
-        double d = double_of(pnumprs, rgbDig);
+        real r;
+        real_from_digits(pnumprs, rgbDig, &r);
+        double d = real_to_double(r);
         /* a float holds every value that does not round to infinity */
-        float f = static_cast<float>(d);
+        float f = real_to_float(r);
         if ((dwVtBits & VTBIT_R4) && (!std::isinf(f) || !(dwVtBits & VTBIT_R8))) {
             if (std::isinf(f))
                 return DISP_E_OVERFLOW;
@@ -406,7 +384,7 @@ HRESULT WINAPI VarNumFromParseNum(NUMPARSE *pnumprs, BYTE *rgbDig, ULONG dwVtBit
     }
     if (dwVtBits & VTBIT_DECIMAL) {
         DECIMAL d;
-        HRESULT hr = decimal_of(pnumprs, rgbDig, &d);
+        HRESULT hr = decimal_from_digits(pnumprs, rgbDig, &d);
         if (FAILED(hr))
             return hr;
         V_DECIMAL(pvar) = d;

@@ -2,14 +2,16 @@
 // goes through the same engine as the Var<T>From<S> exports.
 
 #include "engine.h"
+#include "date.h"
 
 #include <cstring>
 
 namespace ole {
 
-/* Whether vt may stand in a variant: the scalar types up to VT_UINT (not
-   15), VT_RECORD, with VT_BYREF and VT_ARRAY as the only modifiers; VT_EMPTY
-   and VT_NULL take no modifier, VT_VARIANT needs one. */
+/* Whether vt may be the source of a change of type: the scalar types up to
+   VT_UINT (not 15), VT_RECORD, with VT_BYREF and VT_ARRAY as the only
+   modifiers; VT_EMPTY and VT_NULL take no modifier, VT_VARIANT needs one.
+   (Clearing and copying have rules of their own, below.) */
 static bool valid_variant_type(VARTYPE vt)
 {
     VARTYPE base = vt & VT_TYPEMASK;
@@ -169,12 +171,13 @@ static HRESULT store_variant_exact(const whole &w, VARTYPE vt, LCID lcid, VARIAN
     case VT_R8:
         V_R8(out) = w.neg ? -static_cast<double>(w.mag) : static_cast<double>(w.mag);
         break;
-    case VT_DATE:
-        /* 1 January 100 to 31 December 9999 */
-        if (w.mag > (w.neg ? 657434u : 2958465u))
+    case VT_DATE: {
+        double d = w.neg ? -static_cast<double>(w.mag) : static_cast<double>(w.mag);
+        if (!date_in_range(d))
             return DISP_E_OVERFLOW;
-        V_DATE(out) = w.neg ? -static_cast<double>(w.mag) : static_cast<double>(w.mag);
+        V_DATE(out) = d;
         break;
+    }
     case VT_CY: {
         const uint64_t limit = (w.neg ? 0x8000000000000000ull : 0x7FFFFFFFFFFFFFFFull) / 10000;
         if (w.mag > limit)
@@ -291,8 +294,14 @@ static HRESULT change(const VARIANT *src, LCID lcid, USHORT flags, VARTYPE vt, V
         V_VT(out) = VT_BSTR;
         return S_OK;
     }
-    if (from == VT_BOOL && vt == VT_BSTR && (flags & (VARIANT_ALPHABOOL | VARIANT_LOCALBOOL)))
-        return DISP_E_TYPEMISMATCH; /* the boolean words are not built yet */
+    if (from == VT_BOOL && vt == VT_BSTR && (flags & (VARIANT_ALPHABOOL | VARIANT_LOCALBOOL))) {
+        /* a word: the locale's with VARIANT_LOCALBOOL, else the English one */
+        V_BSTR(out) = SysAllocString(bool_word(V_BOOL(src) != 0, lcid, (flags & VARIANT_LOCALBOOL) != 0));
+        if (!V_BSTR(out))
+            return E_OUTOFMEMORY;
+        V_VT(out) = VT_BSTR;
+        return S_OK;
+    }
     if (from == VT_DISPATCH && vt != VT_UNKNOWN) {
         if (flags & VARIANT_NOVALUEPROP)
             return DISP_E_TYPEMISMATCH;
@@ -377,12 +386,147 @@ HRESULT ole_from_dispatch(IDispatch *disp, LCID lcid, VARTYPE vt, void *out)
 
 using namespace ole;
 
+namespace {
+
+/* Whether a variant of type vt may be cleared, or copied over: the types up
+   to VT_DECIMAL, VT_I1 to VT_UINT, VT_RECORD and VT_CLSID, with VT_ARRAY
+   and VT_BYREF as the only modifiers; VT_EMPTY and VT_NULL take none. */
+bool clearable_type(VARTYPE vt)
+{
+    VARTYPE base = vt & VT_TYPEMASK;
+    VARTYPE extra = vt & ~VT_TYPEMASK;
+    if (extra & ~(VT_ARRAY | VT_BYREF))
+        return false;
+    if (base <= VT_NULL)
+        return extra == 0;
+    return base <= VT_DECIMAL || (base >= VT_I1 && base <= VT_UINT) || base == VT_RECORD || base == VT_CLSID;
+}
+
+/* Whether a variant of type vt may be copied from: a VT_CLSID variant has
+   no value of its own that could be copied, in any form. */
+bool copyable_type(VARTYPE vt)
+{
+    return clearable_type(vt) && (vt & VT_TYPEMASK) != VT_CLSID;
+}
+
+/* Whether VariantCopyInd reads through a reference of type vt (VT_BYREF
+   set): never with the VT_VECTOR or the top bit; an array of a type that
+   may be copied from, or a value type from VT_I2 to VT_DECIMAL or VT_I1
+   to VT_UINT. */
+bool dereferencable_type(VARTYPE vt)
+{
+    VARTYPE base = vt & VT_TYPEMASK;
+    if (vt & (VT_VECTOR | VT_RESERVED))
+        return false;
+    if (vt & VT_ARRAY)
+        return copyable_type(vt & ~VT_BYREF);
+    return (base >= VT_I2 && base <= VT_DECIMAL) || (base >= VT_I1 && base <= VT_UINT);
+}
+
+/* A copy of a BSTR by its byte count; NULL stays NULL. */
+HRESULT copy_bstr(BSTR from, BSTR *to)
+{
+    *to = nullptr;
+    if (!from)
+        return S_OK;
+    *to = SysAllocStringByteLen(reinterpret_cast<LPCSTR>(from), SysStringByteLen(from));
+    return *to ? S_OK : E_OUTOFMEMORY;
+}
+
+/* Makes the plain copy in `v` (16 bytes of a valid source, not by
+   reference) own its own value: a string of its own, a reference on its
+   object.  On failure v is empty. */
+HRESULT own_value(VARIANT *v)
+{
+    VARTYPE vt = V_VT(v);
+    if (vt & VT_BYREF)
+        return S_OK; /* a reference is copied as the reference */
+    if (vt & VT_ARRAY) {
+        if (!V_ARRAY(v))
+            return S_OK;
+        V_VT(v) = VT_EMPTY; /* safe arrays are not copied yet */
+        return E_NOTIMPL;
+    }
+    switch (vt) {
+    case VT_BSTR: {
+        HRESULT hr = copy_bstr(V_BSTR(v), &V_BSTR(v));
+        if (FAILED(hr))
+            V_VT(v) = VT_EMPTY;
+        return hr;
+    }
+    case VT_UNKNOWN:
+    case VT_DISPATCH:
+        if (V_UNKNOWN(v))
+            V_UNKNOWN(v)->lpVtbl->AddRef(V_UNKNOWN(v));
+        return S_OK;
+    case VT_RECORD:
+        if (!V_RECORDINFO(v))
+            return S_OK; /* nothing describes the record: nothing to copy */
+        V_VT(v) = VT_EMPTY; /* records are not copied yet */
+        return E_NOTIMPL;
+    default:
+        return S_OK;
+    }
+}
+
+/* The value a by-reference variant points at, as a variant of its own
+   (owning its string or object reference). */
+HRESULT read_reference(const VARIANT *src, VARIANT *value)
+{
+    VARTYPE vt = V_VT(src) & ~VT_BYREF;
+    std::memset(value, 0, sizeof(*value));
+    if (!V_BYREF(src))
+        return E_INVALIDARG;
+    if (vt & VT_ARRAY) {
+        V_VT(value) = vt;
+        V_ARRAY(value) = *V_ARRAYREF(src);
+        return own_value(value);
+    }
+    switch (vt) {
+    case VT_BSTR:
+        V_VT(value) = VT_BSTR;
+        V_BSTR(value) = *V_BSTRREF(src);
+        return own_value(value);
+    case VT_UNKNOWN:
+    case VT_DISPATCH:
+        V_VT(value) = vt;
+        V_UNKNOWN(value) = *V_UNKNOWNREF(src);
+        return own_value(value);
+    case VT_DECIMAL:
+        /* the DECIMAL covers the type word: the type goes in after it */
+        V_DECIMAL(value) = *V_DECIMALREF(src);
+        V_VT(value) = VT_DECIMAL;
+        return S_OK;
+    case VT_VARIANT: {
+        /* one level only: a reference to a reference to a variant is
+           refused; a plain reference inside is read through once more */
+        const VARIANT *inner = V_VARIANTREF(src);
+        if (V_VT(inner) == (VT_VARIANT | VT_BYREF))
+            return E_INVALIDARG;
+        if (V_VT(inner) & VT_BYREF) {
+            if (!dereferencable_type(V_VT(inner)))
+                return E_INVALIDARG;
+            return read_reference(inner, value);
+        }
+        if (!copyable_type(V_VT(inner)))
+            return DISP_E_BADVARTYPE;
+        std::memcpy(value, inner, sizeof(*value));
+        return own_value(value);
+    }
+    default:
+        V_VT(value) = vt;
+        std::memcpy(&value->lVal, V_BYREF(src), plain_size(vt));
+        return S_OK;
+    }
+}
+
+} // namespace
+
 void WINAPI VariantInit(VARIANTARG *pvarg)
 {
-    if (!pvarg)
-        return;
-    V_VT(pvarg) = VT_EMPTY;
-    pvarg->wReserved1 = pvarg->wReserved2 = pvarg->wReserved3 = 0;
+    /* only the type: the rest of the variant is left as it is */
+    if (pvarg)
+        V_VT(pvarg) = VT_EMPTY;
 }
 
 HRESULT WINAPI VariantClear(VARIANTARG *pvarg)
@@ -390,7 +534,7 @@ HRESULT WINAPI VariantClear(VARIANTARG *pvarg)
     if (!pvarg)
         return E_INVALIDARG;
     VARTYPE vt = V_VT(pvarg);
-    if (!valid_variant_type(vt))
+    if (!clearable_type(vt))
         return DISP_E_BADVARTYPE;
     if (!(vt & (VT_BYREF | VT_ARRAY))) {
         switch (vt) {
@@ -406,6 +550,7 @@ HRESULT WINAPI VariantClear(VARIANTARG *pvarg)
             break;
         }
     }
+    /* the value is left as it was: only the type changes */
     V_VT(pvarg) = VT_EMPTY;
     return S_OK;
 }
@@ -414,29 +559,23 @@ HRESULT WINAPI VariantCopy(VARIANTARG *pvargDest, const VARIANTARG *pvargSrc)
 {
     if (!pvargDest || !pvargSrc)
         return E_INVALIDARG;
+    if (!copyable_type(V_VT(pvargSrc)))
+        return DISP_E_BADVARTYPE;
     if (pvargDest == pvargSrc)
         return S_OK;
-    VARTYPE vt = V_VT(pvargSrc);
-    if (!valid_variant_type(vt))
-        return DISP_E_BADVARTYPE;
-    if ((vt & VT_ARRAY) && !(vt & VT_BYREF))
-        return E_NOTIMPL; /* safe arrays are copied by SafeArrayCopy, not yet here */
-    if (vt == VT_RECORD)
-        return E_NOTIMPL;
-    HRESULT hr = VariantClear(pvargDest);
+    /* the copy is made before the destination is cleared: the destination
+       may hold what the source refers to */
+    VARIANT copy;
+    std::memcpy(&copy, pvargSrc, sizeof(copy));
+    HRESULT hr = own_value(&copy);
     if (FAILED(hr))
         return hr;
-    std::memcpy(pvargDest, pvargSrc, sizeof(VARIANT));
-    if (vt == VT_BSTR && V_BSTR(pvargSrc)) {
-        V_BSTR(pvargDest) = SysAllocStringByteLen(reinterpret_cast<LPCSTR>(V_BSTR(pvargSrc)),
-                                                  SysStringByteLen(V_BSTR(pvargSrc)));
-        if (!V_BSTR(pvargDest)) {
-            V_VT(pvargDest) = VT_EMPTY;
-            return E_OUTOFMEMORY;
-        }
-    } else if ((vt == VT_UNKNOWN || vt == VT_DISPATCH) && V_UNKNOWN(pvargSrc)) {
-        V_UNKNOWN(pvargSrc)->lpVtbl->AddRef(V_UNKNOWN(pvargSrc));
+    hr = VariantClear(pvargDest);
+    if (FAILED(hr)) {
+        VariantClear(&copy);
+        return hr;
     }
+    std::memcpy(pvargDest, &copy, sizeof(copy));
     return S_OK;
 }
 
@@ -444,55 +583,17 @@ HRESULT WINAPI VariantCopyInd(VARIANT *pvarDest, const VARIANTARG *pvargSrc)
 {
     if (!pvarDest || !pvargSrc)
         return E_INVALIDARG;
-    VARTYPE vt = V_VT(pvargSrc);
-    if (!(vt & VT_BYREF))
+    if (!(V_VT(pvargSrc) & VT_BYREF))
         return VariantCopy(pvarDest, pvargSrc);
-    if (!valid_variant_type(vt))
-        return DISP_E_BADVARTYPE;
-    VARTYPE base = vt & ~VT_BYREF;
-    if (!V_BYREF(pvargSrc))
+    if (!dereferencable_type(V_VT(pvargSrc)))
         return E_INVALIDARG;
+    /* read first: source and destination may be one variant */
     VARIANT value;
-    std::memset(&value, 0, sizeof(value));
-    V_VT(&value) = base;
-    if (base & VT_ARRAY)
-        return E_NOTIMPL; /* needs SafeArrayCopy */
-    switch (base) {
-    case VT_BSTR: {
-        BSTR s = *V_BSTRREF(pvargSrc);
-        V_BSTR(&value) = s ? SysAllocStringByteLen(reinterpret_cast<LPCSTR>(s), SysStringByteLen(s)) : nullptr;
-        if (s && !V_BSTR(&value))
-            return E_OUTOFMEMORY;
-        break;
-    }
-    case VT_UNKNOWN:
-    case VT_DISPATCH:
-        V_UNKNOWN(&value) = *V_UNKNOWNREF(pvargSrc);
-        if (V_UNKNOWN(&value))
-            V_UNKNOWN(&value)->lpVtbl->AddRef(V_UNKNOWN(&value));
-        break;
-    case VT_DECIMAL:
-        V_DECIMAL(&value) = *V_DECIMALREF(pvargSrc);
-        V_VT(&value) = VT_DECIMAL;
-        break;
-    case VT_VARIANT: {
-        const VARIANT *inner = V_VARIANTREF(pvargSrc);
-        if (V_VT(inner) == (VT_VARIANT | VT_BYREF))
-            return E_INVALIDARG;
-        VariantInit(&value);
-        HRESULT hr = VariantCopyInd(&value, inner);
-        if (FAILED(hr))
-            return hr;
-        break;
-    }
-    case VT_RECORD:
-        return E_NOTIMPL;
-    default:
-        std::memcpy(&value.lVal, V_BYREF(pvargSrc), plain_size(base));
-        break;
-    }
+    HRESULT hr = read_reference(pvargSrc, &value);
+    if (FAILED(hr))
+        return hr;
     if (pvarDest != pvargSrc) {
-        HRESULT hr = VariantClear(pvarDest);
+        hr = VariantClear(pvarDest);
         if (FAILED(hr)) {
             VariantClear(&value);
             return hr;

@@ -1,5 +1,5 @@
-/* A small fixed-width unsigned integer of 32-bit limbs for the decimal and
-   currency arithmetic (no 128-bit integer type exists on this target). */
+/* Fixed-width unsigned integers of 32-bit limbs for the decimal, currency
+   and digit arithmetic (no 128-bit integer type exists on this target). */
 #ifndef OLEAUT32_WIDE_H
 #define OLEAUT32_WIDE_H
 
@@ -7,13 +7,13 @@
 
 namespace ole {
 
-struct wide {
-    static const int limbs = 7; /* 224 bits: a 96-bit mantissa times 10^28 */
+template <int N> struct fixed_uint {
+    static const int limbs = N;
     uint32_t l[limbs];
 
-    static wide from96(uint32_t hi, uint64_t lo)
+    static fixed_uint from96(uint32_t hi, uint64_t lo)
     {
-        wide w{};
+        fixed_uint w{};
         w.l[0] = static_cast<uint32_t>(lo);
         w.l[1] = static_cast<uint32_t>(lo >> 32);
         w.l[2] = hi;
@@ -60,7 +60,7 @@ struct wide {
         return static_cast<uint32_t>(rem);
     }
 
-    void add(const wide &o)
+    void add(const fixed_uint &o)
     {
         uint64_t carry = 0;
         for (int i = 0; i < limbs; i++) {
@@ -71,7 +71,7 @@ struct wide {
     }
 
     /* this = this - o, for this >= o */
-    void sub(const wide &o)
+    void sub(const fixed_uint &o)
     {
         int64_t borrow = 0;
         for (int i = 0; i < limbs; i++) {
@@ -81,7 +81,7 @@ struct wide {
         }
     }
 
-    int compare(const wide &o) const
+    int compare(const fixed_uint &o) const
     {
         for (int i = limbs - 1; i >= 0; i--)
             if (l[i] != o.l[i])
@@ -104,7 +104,22 @@ struct wide {
         if (n > 0)
             mul_small(small[n]);
     }
+
+    /* this = this * 2^bits; what leaves the top limb is dropped */
+    void shift_left(int bits)
+    {
+        int skip = bits / 32, rest = bits % 32;
+        for (int i = limbs - 1; i >= 0; i--) {
+            int src = i - skip;
+            uint32_t high = src >= 0 ? l[src] : 0;
+            uint32_t low = src >= 1 ? l[src - 1] : 0;
+            l[i] = rest ? (high << rest) | (low >> (32 - rest)) : high;
+        }
+    }
 };
+
+/* 224 bits: a 96-bit mantissa times 10^28 */
+using wide = fixed_uint<7>;
 
 } // namespace ole
 

@@ -379,7 +379,7 @@ struct system_class_row {
     ATOM atom; // 0: allocate one
     UINT style;
     int wnd_extra;
-    bool dialog;
+    WNDPROC proc_a, proc_w;
     LPCSTR cursor;
 };
 
@@ -389,20 +389,22 @@ void register_system_classes()
     if (done)
         return;
     done = true;
-    static const system_class_row rows[] = {
-        {"Button", 0, 0x8B, 0, false, IDC_ARROW},
-        {"ComboBox", 0, 0x8B, 0, false, IDC_ARROW},
-        {"Edit", 0, 0x88, 0, false, IDC_IBEAM},
-        {"ListBox", 0, 0x88, 0, false, IDC_ARROW},
-        {"MDIClient", 0, 0, 0, false, IDC_ARROW},
-        {"ScrollBar", 0, 0x8B, 0, false, IDC_ARROW},
-        {"Static", 0, 0x88, 0, false, IDC_ARROW},
-        {"ComboLBox", 0, 0x808, 0, false, IDC_ARROW},
-        {"#32768", 32768, 0x20808, 0, false, IDC_ARROW},
-        {"#32769", 32769, 0x8, 0, false, IDC_ARROW},
-        {"#32770", 32770, 0x808, DLGWINDOWEXTRA, true, IDC_ARROW},
-        {"#32771", 32771, 0x803, 0, false, IDC_ARROW},
-        {"#32772", 32772, 0, 0, false, IDC_ARROW},
+    const WNDPROC def_a = DefWindowProcA, def_w = DefWindowProcW;
+    const WNDPROC dlg_a = DefDlgProcA, dlg_w = DefDlgProcW;
+    const system_class_row rows[] = {
+        {"Button", 0, 0x8B, 0, button_proc_a, button_proc_w, IDC_ARROW},
+        {"ComboBox", 0, 0x8B, 0, def_a, def_w, IDC_ARROW},
+        {"Edit", 0, 0x88, 0, edit_proc_a, edit_proc_w, IDC_IBEAM},
+        {"ListBox", 0, 0x88, 0, listbox_proc_a, listbox_proc_w, IDC_ARROW},
+        {"MDIClient", 0, 0, 0, def_a, def_w, IDC_ARROW},
+        {"ScrollBar", 0, 0x8B, 0, def_a, def_w, IDC_ARROW},
+        {"Static", 0, 0x88, 0, static_proc_a, static_proc_w, IDC_ARROW},
+        {"ComboLBox", 0, 0x808, 0, def_a, def_w, IDC_ARROW},
+        {"#32768", 32768, 0x20808, 0, def_a, def_w, IDC_ARROW},
+        {"#32769", 32769, 0x8, 0, def_a, def_w, IDC_ARROW},
+        {"#32770", 32770, 0x808, DLGWINDOWEXTRA, dlg_a, dlg_w, IDC_ARROW},
+        {"#32771", 32771, 0x803, 0, def_a, def_w, IDC_ARROW},
+        {"#32772", 32772, 0, 0, def_a, def_w, IDC_ARROW},
     };
     for (const system_class_row &r : rows) {
         wnd_class *c = new wnd_class;
@@ -410,8 +412,9 @@ void register_system_classes()
         c->atom = r.atom ? r.atom : next_atom++;
         c->kind = class_kind::system;
         c->style = r.style;
-        c->proc_a = r.dialog ? reinterpret_cast<WNDPROC>(DefDlgProcA) : DefWindowProcA;
-        c->proc_w = r.dialog ? reinterpret_cast<WNDPROC>(DefDlgProcW) : DefWindowProcW;
+        c->proc_a = r.proc_a;
+        c->proc_w = r.proc_w;
+        register_dual_proc(r.proc_a, r.proc_w);
         c->proc = c->proc_w;
         c->unicode = true;
         c->wnd_extra = r.wnd_extra;
@@ -479,7 +482,9 @@ BOOL class_info(HINSTANCE instance, Name name, Record *wc, BOOL(WINAPI *get)(HIN
     }
     Extended ex = {};
     ex.cbSize = sizeof(ex);
-    if (!get(instance, name, &ex))
+    // The result is the class atom, as for the extended form.
+    BOOL atom = get(instance, name, &ex);
+    if (!atom)
         return FALSE;
     wc->style = ex.style;
     wc->lpfnWndProc = ex.lpfnWndProc;
@@ -491,7 +496,7 @@ BOOL class_info(HINSTANCE instance, Name name, Record *wc, BOOL(WINAPI *get)(HIN
     wc->hbrBackground = ex.hbrBackground;
     wc->lpszMenuName = ex.lpszMenuName;
     wc->lpszClassName = ex.lpszClassName;
-    return TRUE;
+    return atom;
 }
 
 } // namespace

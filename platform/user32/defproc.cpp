@@ -79,29 +79,6 @@ std::vector<HWND> dialog_controls(HWND dlg)
     return out;
 }
 
-HWND first_tab_control(HWND dlg)
-{
-    for (HWND h : dialog_controls(dlg)) {
-        wm_lock lock(wm_mutex);
-        wnd *c = find_wnd(h);
-        if (c && (c->style & WS_TABSTOP) && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED))
-            return h;
-    }
-    return nullptr;
-}
-
-// Gives a control (or the dialog itself) the focus the dialog way: the
-// control is asked what it wants first, and an edit control gets its text
-// selected.
-void dialog_set_focus(HWND target, bool unicode)
-{
-    LRESULT code = send_message(target, WM_GETDLGCODE, 0, 0, unicode);
-    if (code & DLGC_HASSETSEL)
-        send_message(target, EM_SETSEL, 0, -1, unicode);
-    if (IsWindow(target))
-        SetFocus(target);
-}
-
 HWND control_by_id(HWND dlg, UINT id)
 {
     for (HWND h : dialog_controls(dlg)) {
@@ -231,7 +208,7 @@ LRESULT dialog_default(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
             wnd *w = find_wnd(hwnd);
             saved = w ? w->dialog.saved_focus : nullptr;
         }
-        HWND target = is_dialog_child(hwnd, saved) ? saved : first_tab_control(hwnd);
+        HWND target = is_dialog_child(hwnd, saved) ? saved : next_dialog_item(hwnd, nullptr, false, true);
         dialog_set_focus(target ? target : hwnd, unicode);
         return 0;
     }
@@ -240,23 +217,12 @@ LRESULT dialog_default(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
         if (LOWORD(lp))
             target = reinterpret_cast<HWND>(wp);
         else {
-            std::vector<HWND> list;
-            for (HWND h : dialog_controls(hwnd)) {
-                wm_lock lock(wm_mutex);
-                wnd *c = find_wnd(h);
-                if (c && (c->style & WS_TABSTOP) && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED))
-                    list.push_back(h);
-            }
-            if (!list.empty()) {
-                HWND f = GetFocus();
-                size_t i = 0;
-                while (i < list.size() && list[i] != f)
-                    i++;
-                if (i == list.size())
-                    target = wp ? list.back() : list.front();
-                else
-                    target = wp ? list[(i + list.size() - 1) % list.size()] : list[(i + 1) % list.size()];
-            }
+            // The next or previous tab stop from the focus, by the
+            // navigation rules of GetNextDlgTabItem.
+            HWND f = GetFocus();
+            if (!is_dialog_child(hwnd, f))
+                f = nullptr;
+            target = next_dialog_item(hwnd, f, wp != 0, true, wp && !f);
         }
         if (target && IsWindow(target))
             dialog_set_focus(target, unicode);
@@ -296,10 +262,22 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
     case WM_NCCREATE: {
         const CREATESTRUCTW *cs = reinterpret_cast<const CREATESTRUCTW *>(lp);
         if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) {
+            // The title is read in the character set of the record it
+            // came in, which need not be that of this default procedure:
+            // an ANSI window's procedure may call DefWindowProcW.
+            bool text_unicode = unicode;
+            {
+                wm_lock lock(wm_mutex);
+                wnd *w = find_wnd(hwnd);
+                if (w)
+                    for (const wnd::creation_title &t : w->creation_titles)
+                        if (t.text && t.text == cs->lpszName)
+                            text_unicode = t.unicode;
+            }
             // A name that starts with 0xFFFF is a resource ordinal, no text.
-            if (unicode ? cs->lpszName[0] != 0xFFFF
-                        : static_cast<unsigned char>(reinterpret_cast<LPCSTR>(cs->lpszName)[0]) != 0xFF)
-                set_text(hwnd, reinterpret_cast<LPARAM>(cs->lpszName), unicode);
+            if (text_unicode ? cs->lpszName[0] != 0xFFFF
+                             : static_cast<unsigned char>(reinterpret_cast<LPCSTR>(cs->lpszName)[0]) != 0xFF)
+                set_text(hwnd, reinterpret_cast<LPARAM>(cs->lpszName), text_unicode);
         }
         return TRUE;
     }

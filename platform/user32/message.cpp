@@ -275,6 +275,8 @@ LRESULT translate_call(WNDPROC proc, bool proc_unicode, HWND hwnd, UINT msg, WPA
                 return proc(hwnd, msg, wp, lp);
             w_cs_holder h;
             cs_to_w(reinterpret_cast<CREATESTRUCTA *>(lp), h);
+            if (msg == WM_NCCREATE)
+                note_creation_title(hwnd, h.cs.lpszName, true);
             LRESULT r = proc(hwnd, msg, wp, reinterpret_cast<LPARAM>(&h.cs));
             copy_back_cs(reinterpret_cast<CREATESTRUCTA *>(lp), &h.cs);
             return r;
@@ -324,6 +326,8 @@ LRESULT translate_call(WNDPROC proc, bool proc_unicode, HWND hwnd, UINT msg, WPA
             return proc(hwnd, msg, wp, lp);
         a_cs_holder h;
         cs_to_a(reinterpret_cast<CREATESTRUCTW *>(lp), h);
+        if (msg == WM_NCCREATE)
+            note_creation_title(hwnd, h.cs.lpszName, false);
         LRESULT r = proc(hwnd, msg, wp, reinterpret_cast<LPARAM>(&h.cs));
         copy_back_cs(reinterpret_cast<CREATESTRUCTW *>(lp), &h.cs);
         return r;
@@ -349,6 +353,8 @@ bool queue_has(thread_state *t, UINT mask)
     if (!t->incoming.empty() && (mask & QS_SENDMESSAGE))
         return true;
     if (!t->posted.empty() && (mask & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE | QS_INPUT)))
+        return true;
+    if (!t->input.empty() && (mask & QS_KEY))
         return true;
     if (t->quit && (mask & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE)))
         return true;
@@ -444,11 +450,44 @@ const char *message_name(UINT msg)
     return "";
 }
 
+namespace {
+
+std::vector<std::pair<WNDPROC, WNDPROC>> &dual_procs()
+{
+    static auto *v = new std::vector<std::pair<WNDPROC, WNDPROC>>;
+    return *v;
+}
+
+// The entry of a built-in procedure for the caller's character set.
+bool dual_entry(WNDPROC &proc, bool caller_unicode)
+{
+    wm_lock lock(wm_mutex);
+    for (const auto &p : dual_procs())
+        if (p.first == proc || p.second == proc) {
+            proc = caller_unicode ? p.second : p.first;
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+void register_dual_proc(WNDPROC ansi, WNDPROC wide)
+{
+    wm_lock lock(wm_mutex);
+    for (const auto &p : dual_procs())
+        if (p.first == ansi)
+            return;
+    dual_procs().emplace_back(ansi, wide);
+}
+
 LRESULT call_window_proc(WNDPROC proc, bool proc_unicode, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
                          bool caller_unicode)
 {
     if (!proc)
         return 0;
+    if (dual_entry(proc, caller_unicode))
+        proc_unicode = caller_unicode;
     thread_state *t = current_thread().get();
     if (trace_enabled()) {
         char cls[64] = "";
@@ -546,6 +585,12 @@ void post_to_thread(thread_state *t, const MSG &m)
     wm_notify();
 }
 
+void post_input(thread_state *t, const MSG &m)
+{
+    t->input.push_back(m);
+    wm_notify();
+}
+
 namespace {
 
 // The top-level windows as they stand, for a broadcast.
@@ -611,6 +656,20 @@ bool peek_once(MSG *out, HWND hwnd, UINT first, UINT last, UINT remove)
         MSG m = *it;
         if (remove & PM_REMOVE)
             self->posted.erase(it);
+        self->message_time = m.time;
+        if (out)
+            *out = m;
+        return true;
+    }
+    // Input: the key state follows the key messages as they are taken.
+    for (auto it = self->input.begin(); it != self->input.end(); ++it) {
+        if (!matches_filter(*it, hwnd, first, last))
+            continue;
+        MSG m = *it;
+        if (remove & PM_REMOVE) {
+            self->input.erase(it);
+            note_key_message(self, m);
+        }
         self->message_time = m.time;
         if (out)
             *out = m;
@@ -813,7 +872,7 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last)
             return msg->message == WM_QUIT ? FALSE : TRUE;
         wm_lock lock(wm_mutex);
         // Sleep until something arrives; whatever it is, look again.
-        if (self->incoming.empty() && self->posted.empty() && !self->quit)
+        if (self->incoming.empty() && self->posted.empty() && self->input.empty() && !self->quit)
             wm_wait(lock);
         else if (!self->incoming.empty())
             continue;
@@ -829,8 +888,9 @@ BOOL WINAPI WaitMessage(void)
     thread_state *self = current_thread().get();
     process_incoming_sends();
     wm_lock lock(wm_mutex);
-    size_t seen = self->posted.size();
-    while (self->incoming.empty() && self->posted.size() <= seen && !self->quit && !window_to_paint(self->tid, nullptr))
+    size_t seen = self->posted.size() + self->input.size();
+    while (self->incoming.empty() && self->posted.size() + self->input.size() <= seen && !self->quit &&
+           !window_to_paint(self->tid, nullptr))
         wm_wait(lock);
     return TRUE;
 }
@@ -872,6 +932,8 @@ DWORD WINAPI GetQueueStatus(UINT flags)
         now |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
     if (!self->incoming.empty())
         now |= QS_SENDMESSAGE;
+    if (!self->input.empty())
+        now |= QS_KEY;
     if (window_to_paint(self->tid, nullptr))
         now |= QS_PAINT;
     now &= flags;
@@ -939,28 +1001,6 @@ static LRESULT dispatch(const MSG *msg, bool unicode)
 
 LRESULT WINAPI DispatchMessageA(const MSG *msg) { return dispatch(msg, false); }
 LRESULT WINAPI DispatchMessageW(const MSG *msg) { return dispatch(msg, true); }
-
-BOOL WINAPI TranslateMessage(const MSG *msg)
-{
-    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
-        return FALSE;
-    WPARAM vk = msg->wParam;
-    int ch = 0;
-    if (vk >= 'A' && vk <= 'Z')
-        ch = static_cast<int>(vk - 'A' + 'a');
-    else if ((vk >= '0' && vk <= '9') || vk == VK_SPACE || vk == VK_RETURN || vk == VK_BACK || vk == VK_TAB ||
-             vk == VK_ESCAPE)
-        ch = static_cast<int>(vk);
-    if (ch) {
-        MSG m = *msg;
-        m.message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-        m.wParam = ch;
-        std::shared_ptr<thread_state> self = current_thread();
-        wm_lock lock(wm_mutex);
-        self->posted.push_front(m);
-    }
-    return TRUE;
-}
 
 LRESULT WINAPI CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {

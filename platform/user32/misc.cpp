@@ -61,6 +61,9 @@ int copy_out_w(const wstring16 &text, WCHAR *buffer, int size)
 int metric(int index)
 {
     const int cx = 1024, cy = 768;
+    int setting;
+    if (settings_metric(index, setting))
+        return setting;
     switch (index) {
     case SM_CXSCREEN: return cx;
     case SM_CYSCREEN: return cy;
@@ -91,10 +94,6 @@ int metric(int index)
     case SM_CYFRAME: return 4;
     case SM_CXMINTRACK: return 112;
     case SM_CYMINTRACK: return 27;
-    case SM_CXDOUBLECLK: return 4;
-    case SM_CYDOUBLECLK: return 4;
-    case SM_CXICONSPACING: return 75;
-    case SM_CYICONSPACING: return 75;
     case SM_CMOUSEBUTTONS: return 3;
     case SM_CXEDGE: return 2;
     case SM_CYEDGE: return 2;

@@ -124,6 +124,7 @@ void free_window(wnd *w)
     w->extra.clear();
     w->extra.shrink_to_fit();
     w->text.clear();
+    w->control.reset();
     release(w);
     if (menu)
         destroy_menu_tree(menu);
@@ -284,6 +285,9 @@ HWND create_window(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name,
         lock.unlock();
     }
 
+    lock.lock();
+    w->creation_titles[0] = {cs.lpszName, unicode};
+    lock.unlock();
     if (!send_message(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs), unicode)) {
         lock.lock();
         if (find_wnd(hwnd))
@@ -295,6 +299,7 @@ HWND create_window(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name,
     if (!find_wnd(hwnd))
         return nullptr;
     w->created = true;
+    w->creation_titles[0] = w->creation_titles[1] = {};
     RECT rc = w->window_rect;
     lock.unlock();
     send_message(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&rc), unicode);
@@ -671,11 +676,27 @@ void destroy_thread_windows(DWORD tid)
         }
 }
 
+void note_creation_title(HWND hwnd, const void *text, bool unicode)
+{
+    wm_lock lock(wm_mutex);
+    wnd *w = find_wnd(hwnd);
+    if (w && !w->created)
+        w->creation_titles[1] = {text, unicode};
+}
+
 wstring16 window_text(HWND handle)
 {
     wm_lock lock(wm_mutex);
     wnd *w = find_wnd(handle);
     return w ? w->text : wstring16();
+}
+
+void store_window_text(HWND handle, const wstring16 &text)
+{
+    wm_lock lock(wm_mutex);
+    wnd *w = find_wnd(handle);
+    if (w)
+        w->text = text;
 }
 
 HWND window_to_paint(DWORD tid, HWND filter)

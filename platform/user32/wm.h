@@ -82,6 +82,12 @@ void class_start_proc(const wnd_class *c, bool creator_unicode, WNDPROC &proc, b
 
 struct thread_state;
 
+// The state a control procedure keeps for its window (see controls.h).
+struct control_state {
+    virtual ~control_state() = default;
+    HFONT font = nullptr; // WM_SETFONT
+};
+
 struct dialog_info {
     UINT def_id = 0;
     HWND saved_focus = nullptr;
@@ -112,6 +118,15 @@ struct wnd {
     RECT client_rect = {};      // in the parent's client coordinates
     bool need_size = false;     // WM_SIZE/WM_MOVE still owed (first show)
     bool created = false;       // WM_NCCREATE has been sent
+    // While WM_NCCREATE is under way: the title pointer of the creation
+    // record as CreateWindowEx took it, and of the translated copy given to
+    // a procedure of the other character set, each with its character set.
+    // DefWindowProc reads the title by these, whichever of DefWindowProcA
+    // and DefWindowProcW the procedure called.
+    struct creation_title {
+        const void *text = nullptr;
+        bool unicode = false;
+    } creation_titles[2];
     bool destroying = false;
     bool dead = false;
     bool update_pending = false; // a WM_PAINT is owed
@@ -119,6 +134,7 @@ struct wnd {
     bool ncpaint_pending = false;
     bool in_paint = false;
     HICON icons[2] = {};
+    std::shared_ptr<control_state> control; // freed with the window
     dialog_info dialog;
     bool is_dialog = false; // DefDlgProc has seen it
 };
@@ -144,6 +160,11 @@ void destroy_thread_windows(DWORD tid);
 
 // Window text as stored.
 wstring16 window_text(HWND handle);
+// Replaces the stored text, sending nothing (the controls' own edits).
+void store_window_text(HWND handle, const wstring16 &text);
+// Records the title pointer of a translated creation record (see
+// wnd::creation_titles).
+void note_creation_title(HWND handle, const void *text, bool unicode);
 
 // ---- threads and messages ------------------------------------------------
 
@@ -170,6 +191,7 @@ struct thread_state {
     DWORD tid = 0;
     bool alive = true;
     std::deque<MSG> posted;
+    std::deque<MSG> input; // keyboard input, taken after the posted messages
     std::deque<sent_message *> incoming;
     bool quit = false;
     int quit_code = 0;
@@ -189,6 +211,9 @@ struct thread_state {
     int defproc_depth = 0;                           // inside DefWindowProc, for the trace
     DWORD message_time = 0;
     bool activating = false;
+    // The key state as of the key messages this thread has taken from its
+    // queue (GetKeyState): bit 7 down, bit 0 toggled.
+    BYTE key_state[256] = {};
 };
 
 // The calling thread's state (made on first use).
@@ -198,6 +223,9 @@ std::shared_ptr<thread_state> thread_by_id(DWORD tid);
 // Sends a message by the real path: directly on the window's own thread,
 // through its queue from another.  `unicode` is the caller's character set.
 LRESULT send_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode);
+// A built-in procedure with an ANSI and a wide entry: a call through either
+// takes the entry of the caller's character set, with no translation.
+void register_dual_proc(WNDPROC ansi, WNDPROC wide);
 // Calls a procedure of either kind with the translation of text messages.
 LRESULT call_window_proc(WNDPROC proc, bool proc_unicode, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
                          bool caller_unicode);
@@ -211,6 +239,8 @@ bool trace_enabled();
 void trace_line(const char *format, ...) __attribute__((format(printf, 1, 2)));
 const char *message_name(UINT msg);
 void post_to_thread(thread_state *t, const MSG &m);
+// Appends a message to the thread's input queue.
+void post_input(thread_state *t, const MSG &m);
 // A visible window of the thread that owes a WM_PAINT: `filter` or one of
 // its descendants when `filter` is given.  Lock held.
 HWND window_to_paint(DWORD tid, HWND filter);
@@ -248,11 +278,39 @@ wstring16 wstr(const WCHAR *s);
 int copy_out_a(const wstring16 &text, char *buffer, int size);
 int copy_out_w(const wstring16 &text, WCHAR *buffer, int size);
 
+// ---- keyboard ---------------------------------------------------------------
+
+// Brings the thread's key state up to date with a key message it has just
+// taken from its queue.
+void note_key_message(thread_state *t, const MSG &m);
+
+// ---- dialog manager and controls ---------------------------------------------
+
+// The next or previous control for TAB (tab stops) or the arrow keys
+// (groups), by the rules in docs/window-manager.md.  `from_end` starts a
+// previous search after the last control, as shift-TAB with no focus does.
+HWND next_dialog_item(HWND dialog, HWND control, bool previous, bool tab, bool from_end = false);
+// Gives a control (or the dialog) the focus the dialog way: the control is
+// asked for its dialog code, and an edit control gets its text selected.
+void dialog_set_focus(HWND target, bool unicode);
+// The window procedures of the control classes, both entries of each.
+LRESULT WINAPI button_proc_a(HWND, UINT, WPARAM, LPARAM);
+LRESULT WINAPI button_proc_w(HWND, UINT, WPARAM, LPARAM);
+LRESULT WINAPI static_proc_a(HWND, UINT, WPARAM, LPARAM);
+LRESULT WINAPI static_proc_w(HWND, UINT, WPARAM, LPARAM);
+LRESULT WINAPI edit_proc_a(HWND, UINT, WPARAM, LPARAM);
+LRESULT WINAPI edit_proc_w(HWND, UINT, WPARAM, LPARAM);
+LRESULT WINAPI listbox_proc_a(HWND, UINT, WPARAM, LPARAM);
+LRESULT WINAPI listbox_proc_w(HWND, UINT, WPARAM, LPARAM);
+
 // ---- default procedures -----------------------------------------------------
 
 LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode);
 LRESULT def_dlg_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode);
 // Metrics of the fixed screen.
 int metric(int index);
+// The metrics that system parameters set (SM_SWAPBUTTON, SM_CXDOUBLECLK,
+// ...): false for any other index.
+bool settings_metric(int index, int &value);
 
 #endif

@@ -46,6 +46,17 @@ void check_no_export(HMODULE module, LPCSTR name, const std::string &what)
     CHECK_MSG(error == ERROR_PROC_NOT_FOUND, what + ": ERROR_PROC_NOT_FOUND, got " + std::to_string(error));
 }
 
+} // namespace
+
+// An export of the program itself (the build puts it into the dynamic
+// symbol table).
+extern "C" __attribute__((visibility("default"))) int WINAPI layer_modules_export(void)
+{
+    return 1234;
+}
+
+namespace {
+
 void test_main_program()
 {
     HMODULE main_module = GetModuleHandleA(nullptr);
@@ -57,6 +68,17 @@ void test_main_program()
     CHECK(realpath("/proc/self/exe", self) != nullptr);
     CHECK_TEXT(file_name(nullptr), self, "GetModuleFileNameA(NULL)");
     CHECK_TEXT(file_name(main_module), self, "GetModuleFileNameA(main program)");
+
+    // GetProcAddress(NULL) searches the main program alone, never a library
+    // the program has loaded.
+    FARPROC own = GetProcAddress(nullptr, "layer_modules_export");
+    CHECK(own != nullptr && own == GetProcAddress(main_module, "layer_modules_export"));
+    if (own)
+        CHECK(reinterpret_cast<no_argument_function>(own)() == 1234);
+    CHECK(LoadLibraryA("rpcrt4.dll") != nullptr);
+    check_no_export(nullptr, "GetLastError", "GetProcAddress(NULL, GetLastError)");
+    check_no_export(nullptr, "UuidCreate", "GetProcAddress(NULL, UuidCreate)");
+    check_no_export(main_module, "UuidCreate", "GetProcAddress(main program, UuidCreate)");
 
     // A buffer too small: truncated to its size, ERROR_INSUFFICIENT_BUFFER.
     char small[5];

@@ -12,20 +12,7 @@
 
 namespace {
 
-std::string narrow(const std::u16string &s)
-{
-    std::string out;
-    for (char16_t c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            char buf[12];
-            snprintf(buf, sizeof(buf), "\\u%04x", static_cast<unsigned>(c));
-            out += buf;
-        }
-    }
-    return out;
-}
+std::string narrow(const std::u16string &s) { return check::visible16(s); }
 
 std::u16string info_w(LCID lcid, LCTYPE type, int *result = nullptr)
 {

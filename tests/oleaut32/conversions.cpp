@@ -11,6 +11,7 @@
 #include <string>
 
 #include "check.h"
+#include "values.h"
 
 namespace {
 
@@ -174,13 +175,6 @@ void floating_sources()
     RUN(VarUI2FromDate, USHORT, date_to_ui2);
 }
 
-CY cy(long long v)
-{
-    CY c;
-    c.int64 = v;
-    return c;
-}
-
 /* Currency: four decimal places, halves to even. */
 void currency_sources()
 {
@@ -204,17 +198,6 @@ void currency_sources()
                                     R(cy(25000), S_OK, 2),       R(cy(25001), S_OK, 3),
                                     R(cy(-9223372036854775807ll - 1), S_OK, -922337203685478ll)};
     RUN(VarI8FromCy, long long, to_i8);
-}
-
-DECIMAL dec(BYTE scale, BYTE sign, ULONG hi, ULONG64 lo)
-{
-    DECIMAL d;
-    d.wReserved = 0xBEEF; /* never read */
-    d.scale = scale;
-    d.sign = sign;
-    d.Hi32 = hi;
-    d.Lo64 = lo;
-    return d;
 }
 
 /* Decimals: validation first, then exact division with half-even

@@ -1,6 +1,8 @@
 // VarParseNumFromStr and VarNumFromParseNum: the description of a parsed
 // number (digits, power of ten, flags, characters used), the bytes of the
-// digit array left alone, and the type and value chosen from a type mask.
+// digit array left alone (never one past the caller's capacity), the type
+// and value chosen from a type mask, and hexadecimal texts in the signed
+// targets.
 #include <windows.h>
 #include <oleauto.h>
 
@@ -120,6 +122,25 @@ void parse_cases()
         P(u"0 ", TW | UA, 128, S_OK, 1, TW, 2, 0, 0, 0, FF),
         P(u"-0.51", NUMPRS_STD, 128, S_OK, 2, LM | DE | NEG, 5, 0, -2, 5, 1),
         P(u" -1,234.50e1 ", NUMPRS_STD, 128, S_OK, 5, LW | LM | TH | DE | EX | TW | NEG, 13, 0, 0, 1, 2, 3, 4, 5, 0),
+        /* the trailing zeros stored, and not a byte after them */
+        P(u"10", 0, 128, S_OK, 1, 0, 2, 0, 1, 1, 0, FF),
+        P(u"1,000", TH, 128, S_OK, 1, TH, 5, 0, 3, 1, 0, 0, 0, FF),
+        P(u"1,000.0", TH, 128, S_OK, 1, TH, 5, 0, 3, 1, 0, 0, 0, FF),
+        P(u"1.5e20", DE | EX, 128, S_OK, 2, DE | EX, 6, 0, 19, 1, 5, FF),
+        P(u"1.5e-20", DE | EX, 128, S_OK, 2, DE | EX, 7, 0, -21, 1, 5, FF),
+        P(u"-0.51", NUMPRS_STD, 128, S_OK, 2, LM | DE | NEG, 5, 0, -2, 5, 1, FF),
+        P(u"1.500", DE, 128, S_OK, 2, DE, 5, 0, -1, 1, 5, 0, 0, FF),
+        /* a text longer than the capacity: never a byte past it; the power
+           of ten counts the integer digits dropped, INEXACT a non-zero one */
+        P(u"123456789012", 0, 4, S_OK, 4, INX, 12, 0, 8, 1, 2, 3, 4, FF),
+        P(u"99999", 0, 2, S_OK, 2, INX, 5, 0, 3, 9, 9, FF),
+        P(u"10000", 0, 2, S_OK, 1, 0, 5, 0, 4, 1, 0, FF),
+        P(u"0.000123456", DE, 3, S_OK, 3, DE | INX, 11, 0, -6, 1, 2, 3, FF),
+        P(u"12.30000", DE, 3, S_OK, 3, DE, 8, 0, -1, 1, 2, 3, FF),
+        P(u"1.0000000000000001", DE, 8, S_OK, 1, DE | INX, 18, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, FF),
+        P(u"&H123456", HO, 2, S_OK, 2, HO | INX, 8, 4, 0, 1, 2, FF),
+        P(u"&H120000", HO, 2, S_OK, 2, HO, 8, 4, 0, 1, 2, FF),
+        P(u"&O7654321", HO, 3, S_OK, 3, HO | INX, 9, 3, 0, 7, 6, 5, FF),
     };
     for (const parse_case &c : cases) {
         BYTE digits[128];
@@ -347,6 +368,41 @@ void decimal_result()
     CHECK(VarNumFromParseNum(&np, digits, VTBIT_DECIMAL, &v) == DISP_E_OVERFLOW);
 }
 
+/* A hexadecimal or octal number is an unsigned value, not a bit pattern of
+   the target's width: &HFFFF is 65535 in every target. */
+void hexadecimal_into_signed()
+{
+    SHORT i2 = 7;
+    CHECK(VarI2FromStr(u"&HFFFF", 1033, 0, &i2) == DISP_E_OVERFLOW && i2 == 7);
+    CHECK(VarI2FromStr(u"&H7FFF", 1033, 0, &i2) == S_OK && i2 == 32767);
+    CHECK(VarI2FromStr(u"-&H8000", 1033, 0, &i2) == S_OK && i2 == -32768);
+    CHECK(VarI2FromStr(u"&O177777", 1033, 0, &i2) == DISP_E_OVERFLOW && i2 == -32768);
+    USHORT ui2 = 0;
+    CHECK(VarUI2FromStr(u"&HFFFF", 1033, 0, &ui2) == S_OK && ui2 == 65535);
+    LONG i4 = 7;
+    CHECK(VarI4FromStr(u"&HFFFF", 1033, 0, &i4) == S_OK && i4 == 65535);
+    CHECK(VarI4FromStr(u"&HFFFFFFFF", 1033, 0, &i4) == DISP_E_OVERFLOW && i4 == 65535);
+    CHECK(VarI4FromStr(u"-&H80000000", 1033, 0, &i4) == S_OK && i4 == -2147483647 - 1);
+    ULONG ui4 = 0;
+    CHECK(VarUI4FromStr(u"&HFFFFFFFF", 1033, 0, &ui4) == S_OK && ui4 == 0xFFFFFFFFu);
+    LONG64 i8 = 0;
+    CHECK(VarI8FromStr(u"&HFFFFFFFF", 1033, 0, &i8) == S_OK && i8 == 0xFFFFFFFFll);
+    signed char i1 = 0;
+    CHECK(VarI1FromStr(u"&HFF", 1033, 0, &i1) == DISP_E_OVERFLOW && i1 == 0);
+
+    /* the type chosen from a mask follows the value too */
+    BYTE digits[16];
+    NUMPARSE np = {16, NUMPRS_HEX_OCT, 0, 0, 0, 0};
+    CHECK(VarParseNumFromStr(u"&HFFFF", 1033, 0, &np, digits) == S_OK);
+    VARIANT v;
+    VariantInit(&v);
+    const ULONG ints = VTBIT_I1 | VTBIT_UI1 | VTBIT_I2 | VTBIT_UI2 | VTBIT_I4 | VTBIT_UI4 | VTBIT_I8 | VTBIT_UI8;
+    CHECK(VarNumFromParseNum(&np, digits, ints, &v) == S_OK && V_VT(&v) == VT_UI2 && V_UI2(&v) == 65535);
+    CHECK(VarNumFromParseNum(&np, digits, VTBIT_I2, &v) == DISP_E_OVERFLOW);
+    CHECK(VarNumFromParseNum(&np, digits, VTBIT_I2 | VTBIT_I4, &v) == S_OK && V_VT(&v) == VT_I4 &&
+          V_I4(&v) == 65535);
+}
+
 } // namespace
 
 int main()
@@ -357,5 +413,6 @@ int main()
     empty_digit_buffer();
     base_shifts();
     decimal_result();
+    hexadecimal_into_signed();
     return check::summary("oleaut32_parsing");
 }

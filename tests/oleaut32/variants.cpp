@@ -8,6 +8,7 @@
 #include <string>
 
 #include "check.h"
+#include "decimals.h"
 
 namespace {
 
@@ -136,8 +137,8 @@ void copies()
     CHECK(VariantCopy(&dst, &src) == S_OK && V_VT(&dst) == VT_BSTR && V_BSTR(&dst) == nullptr);
 
     /* types a variant cannot hold */
-    static const VARTYPE bad[] = {15, VT_VOID, VT_HRESULT, VT_PTR, VT_LPSTR, VT_FILETIME, VT_CLSID, 4095,
-                                  VT_VECTOR | VT_I4, VT_EMPTY | VT_BYREF, VT_NULL | VT_BYREF, VT_VARIANT,
+    static const VARTYPE bad[] = {15, VT_VOID, VT_HRESULT, VT_PTR, VT_LPSTR, VT_FILETIME, 4095,
+                                  VT_VECTOR | VT_I4, VT_EMPTY | VT_BYREF, VT_NULL | VT_BYREF,
                                   VT_RESERVED | VT_I4};
     for (VARTYPE vt : bad) {
         std::string what = "vt " + std::to_string(vt);
@@ -411,17 +412,6 @@ void changes()
     CHECK(VariantChangeTypeEx(&dst, &src, 0, 0, VT_I4) == DISP_E_TYPEMISMATCH);
     V_VT(&src) = VT_EMPTY;
     CHECK(VariantChangeTypeEx(&dst, &src, 0, 0, VT_I4) == S_OK && V_VT(&dst) == VT_I4 && V_I4(&dst) == 0);
-}
-
-DECIMAL make_dec(BYTE scale, BYTE sign, ULONG hi, ULONG64 lo)
-{
-    DECIMAL d;
-    d.wReserved = 0;
-    d.scale = scale;
-    d.sign = sign;
-    d.Hi32 = hi;
-    d.Lo64 = lo;
-    return d;
 }
 
 bool dec_is(const DECIMAL &d, BYTE scale, BYTE sign, ULONG hi, ULONG64 lo)

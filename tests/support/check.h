@@ -30,6 +30,22 @@ inline std::string visible(const std::string &s)
     return out;
 }
 
+// 16-bit text as ASCII, every other character as \uXXXX.
+inline std::string visible16(const std::u16string &s)
+{
+    std::string out;
+    for (char16_t c : s) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            char buf[12];
+            snprintf(buf, sizeof(buf), "\\u%04x", static_cast<unsigned>(c));
+            out += buf;
+        }
+    }
+    return out;
+}
+
 inline bool that(bool condition, const char *file, int line, const std::string &what)
 {
     if (condition) {

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include <math.h>
+
 #include "test.h"
 
 /* oleaut32.dll, loaded once by the entry and kept for the whole run. */
@@ -126,6 +128,53 @@ static HRESULT (WINAPI *pVarUI8FromCy)(CY, ULONG64 *);
 static HRESULT (WINAPI *pVarUI8FromDec)(DECIMAL *, ULONG64 *);
 static HRESULT (WINAPI *pVarUI8FromDate)(DATE, ULONG64 *);
 static HRESULT (WINAPI *pVarUI8FromStr)(OLECHAR *, LCID, ULONG, ULONG64 *);
+
+static HRESULT (WINAPI *pVarR4FromI1)(signed char, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromUI1)(BYTE, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromI2)(SHORT, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromUI2)(USHORT, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromI4)(LONG, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromUI4)(ULONG, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromR8)(DOUBLE, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromBool)(VARIANT_BOOL, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromCy)(CY, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromI8)(LONG64, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromUI8)(ULONG64, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromDec)(DECIMAL *, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromDate)(DATE, FLOAT *);
+static HRESULT (WINAPI *pVarR4FromStr)(OLECHAR *, LCID, ULONG, FLOAT *);
+
+static HRESULT (WINAPI *pVarR8FromI1)(signed char, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromUI1)(BYTE, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromI2)(SHORT, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromUI2)(USHORT, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromI4)(LONG, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromUI4)(ULONG, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromR4)(FLOAT, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromBool)(VARIANT_BOOL, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromCy)(CY, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromI8)(LONG64, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromUI8)(ULONG64, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromDec)(DECIMAL *, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromDate)(DATE, DOUBLE *);
+static HRESULT (WINAPI *pVarR8FromStr)(OLECHAR *, LCID, ULONG, DOUBLE *);
+static HRESULT (WINAPI *pVarR8Round)(double, int, double *);
+
+static HRESULT (WINAPI *pVarDateFromI1)(signed char, DATE *);
+static HRESULT (WINAPI *pVarDateFromUI1)(BYTE, DATE *);
+static HRESULT (WINAPI *pVarDateFromI2)(SHORT, DATE *);
+static HRESULT (WINAPI *pVarDateFromUI2)(USHORT, DATE *);
+static HRESULT (WINAPI *pVarDateFromI4)(LONG, DATE *);
+static HRESULT (WINAPI *pVarDateFromUI4)(ULONG, DATE *);
+static HRESULT (WINAPI *pVarDateFromR4)(FLOAT, DATE *);
+static HRESULT (WINAPI *pVarDateFromR8)(DOUBLE, DATE *);
+static HRESULT (WINAPI *pVarDateFromBool)(VARIANT_BOOL, DATE *);
+static HRESULT (WINAPI *pVarDateFromCy)(CY, DATE *);
+static HRESULT (WINAPI *pVarDateFromI8)(LONG64, DATE *);
+static HRESULT (WINAPI *pVarDateFromUI8)(ULONG64, DATE *);
+static HRESULT (WINAPI *pVarDateFromDec)(DECIMAL *, DATE *);
+static HRESULT (WINAPI *pVarDateFromStr)(OLECHAR *, LCID, ULONG, DATE *);
+static INT (WINAPI *pSystemTimeToVariantTime)(LPSYSTEMTIME, double *);
 
 /* Binds the export func; when the library lacks it, traces so and leaves
    the sub-test. */
@@ -2175,6 +2224,2229 @@ static void test_VarUI8FromStr(void)
 
 #undef expect_value
 
+/* Conversions to VT_R4 */
+
+#define expect_value(x) check_value(float, "%15.15f", (double)out, x)
+#define expect_code(x) check_code(float, "%15.15f", (double)out, x)
+
+static void test_VarR4FromI1(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarR4FromI1);
+    for (i = -128; i < 128; i++) {
+        CONVERT(VarR4FromI1, (signed char)i); expect_value(i);
+    }
+}
+
+static void test_VarR4FromUI1(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarR4FromUI1);
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarR4FromUI1, (BYTE)i); expect_value(i);
+    }
+}
+
+static void test_VarR4FromI2(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarR4FromI2);
+    for (i = -32768; i < 32768; i++) {
+        CONVERT(VarR4FromI2, (SHORT)i); expect_value(i);
+    }
+}
+
+static void test_VarR4FromUI2(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarR4FromUI2);
+    for (i = 0; i < 65536; i++) {
+        CONVERT(VarR4FromUI2, (USHORT)i); expect_value(i);
+    }
+}
+
+static void test_VarR4FromI4(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+
+    /* The largest LONG becomes the float nearest to it, 2^31. */
+    skip_unavailable(VarR4FromI4);
+    CONVERT(VarR4FromI4, -2147483647 - 1); expect_value(-2147483648.0f);
+    CONVERT(VarR4FromI4, -1); expect_value(-1.0f);
+    CONVERT(VarR4FromI4, 0); expect_value(0.0f);
+    CONVERT(VarR4FromI4, 1); expect_value(1.0f);
+    CONVERT(VarR4FromI4, 2147483647); expect_value(2147483647.0f);
+}
+
+static void test_VarR4FromUI4(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+
+    skip_unavailable(VarR4FromUI4);
+    CONVERT(VarR4FromUI4, 0); expect_value(0.0f);
+    CONVERT(VarR4FromUI4, 1); expect_value(1.0f);
+    CONVERT(VarR4FromUI4, 4294967295u); expect_value(4294967296.0f);
+}
+
+static void test_VarR4FromR8(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+
+    skip_unavailable(VarR4FromR8);
+    CONVERT(VarR4FromR8, -1.0); expect_value(-1.0f);
+    CONVERT(VarR4FromR8, 0.0); expect_value(0.0f);
+    CONVERT(VarR4FromR8, 1.0); expect_value(1.0f);
+    CONVERT(VarR4FromR8, 1.5); expect_value(1.5f);
+}
+
+static void test_VarR4FromBool(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+
+    skip_unavailable(VarR4FromBool);
+    CONVERT(VarR4FromBool, VARIANT_TRUE); expect_value(VARIANT_TRUE * 1.0f);
+    CONVERT(VarR4FromBool, VARIANT_FALSE); expect_value(VARIANT_FALSE * 1.0f);
+}
+
+static void test_VarR4FromCy(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+    CY in;
+
+    skip_unavailable(VarR4FromCy);
+    CONVERT_CY(VarR4FromCy, -327680000); expect_value(-32768.0f);
+    CONVERT_CY(VarR4FromCy, -10000); expect_value(-1.0f);
+    CONVERT_CY(VarR4FromCy, 0); expect_value(0.0f);
+    CONVERT_CY(VarR4FromCy, 10000); expect_value(1.0f);
+    CONVERT_CY(VarR4FromCy, 327680000); expect_value(32768.0f);
+
+    /* Fractions are kept, each the float nearest to its decimal. */
+    CONVERT_CY(VarR4FromCy, -15000); expect_value(-1.5f);
+    CONVERT_CY(VarR4FromCy, -6000); expect_value(-0.6f);
+    CONVERT_CY(VarR4FromCy, -5000); expect_value(-0.5f);
+    CONVERT_CY(VarR4FromCy, -4000); expect_value(-0.4f);
+    CONVERT_CY(VarR4FromCy, 4000); expect_value(0.4f);
+    CONVERT_CY(VarR4FromCy, 5000); expect_value(0.5f);
+    CONVERT_CY(VarR4FromCy, 6000); expect_value(0.6f);
+    CONVERT_CY(VarR4FromCy, 15000); expect_value(1.5f);
+}
+
+static void test_VarR4FromI8(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+
+    skip_unavailable(VarR4FromI8);
+    CONVERT(VarR4FromI8, -1); expect_value(-1.0f);
+    CONVERT(VarR4FromI8, 0); expect_value(0.0f);
+    CONVERT(VarR4FromI8, 1); expect_value(1.0f);
+}
+
+static void test_VarR4FromUI8(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+
+    skip_unavailable(VarR4FromUI8);
+    CONVERT(VarR4FromUI8, 0); expect_value(0.0f);
+    CONVERT(VarR4FromUI8, 1); expect_value(1.0f);
+}
+
+static void test_VarR4FromDec(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+    DECIMAL in;
+
+    skip_unavailable(VarR4FromDec);
+    if (export_probe("VarDecAdd")) {
+        CONVERT_DEC(VarR4FromDec, 29, 0, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarR4FromDec, 0, 0x1, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarR4FromDec, 0, 0x40, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarR4FromDec, 0, 0x7f, 0, 0); expect_code(E_INVALIDARG);
+    }
+    CONVERT_DEC(VarR4FromDec, 0, 0x80, 0, 32768); expect_value(-32768.0f);
+    CONVERT_DEC(VarR4FromDec, 0, 0x80, 0, 1); expect_value(-1.0f);
+    CONVERT_DEC(VarR4FromDec, 0, 0, 0, 0); expect_value(0.0f);
+    CONVERT_DEC(VarR4FromDec, 0, 0, 0, 1); expect_value(1.0f);
+    CONVERT_DEC(VarR4FromDec, 0, 0, 0, 32767); expect_value(32767.0f);
+    CONVERT_DEC(VarR4FromDec, 2, 0x80, 0, 3276800); expect_value(-32768.0f);
+    CONVERT_DEC(VarR4FromDec, 2, 0, 0, 3276700); expect_value(32767.0f);
+}
+
+static void test_VarR4FromDate(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+
+    skip_unavailable(VarR4FromDate);
+    CONVERT(VarR4FromDate, -1.0); expect_value(-1.0f);
+    CONVERT(VarR4FromDate, 0.0); expect_value(0.0f);
+    CONVERT(VarR4FromDate, 1.0); expect_value(1.0f);
+}
+
+static void test_VarR4FromStr(void)
+{
+    float out = 0.0f;
+    HRESULT hres;
+    OLECHAR buffer[256];
+
+    skip_unavailable(VarR4FromStr);
+    CONVERT_STR(VarR4FromStr, NULL); expect_code(DISP_E_TYPEMISMATCH);
+    CONVERT_STR(VarR4FromStr, "-1"); expect_value(-1.0f);
+    CONVERT_STR(VarR4FromStr, "0"); expect_value(0.0f);
+    CONVERT_STR(VarR4FromStr, "1"); expect_value(1.0f);
+
+    CONVERT_STR(VarR4FromStr, "-1.5"); expect_value(-1.5f);
+    CONVERT_STR(VarR4FromStr, "-0.6"); expect_value(-0.6f);
+    CONVERT_STR(VarR4FromStr, "-0.5"); expect_value(-0.5f);
+    CONVERT_STR(VarR4FromStr, "-0.4"); expect_value(-0.4f);
+    CONVERT_STR(VarR4FromStr, "0.4"); expect_value(0.4f);
+    CONVERT_STR(VarR4FromStr, "0.5"); expect_value(0.5f);
+    CONVERT_STR(VarR4FromStr, "0.6"); expect_value(0.6f);
+    CONVERT_STR(VarR4FromStr, "1.5"); expect_value(1.5f);
+}
+
+#undef expect_value
+#undef expect_code
+
+/* Conversions to VT_R8 */
+
+#define expect_value(x) check_value(double, "%15.15f", out, x)
+#define expect_code(x) check_code(double, "%15.15f", out, x)
+
+static void test_VarR8FromI1(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarR8FromI1);
+    for (i = -128; i < 128; i++) {
+        CONVERT(VarR8FromI1, (signed char)i); expect_value(i);
+    }
+}
+
+static void test_VarR8FromUI1(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarR8FromUI1);
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarR8FromUI1, (BYTE)i); expect_value(i);
+    }
+}
+
+static void test_VarR8FromI2(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarR8FromI2);
+    for (i = -32768; i < 32768; i++) {
+        CONVERT(VarR8FromI2, (SHORT)i); expect_value(i);
+    }
+}
+
+static void test_VarR8FromUI2(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarR8FromUI2);
+    for (i = 0; i < 65536; i++) {
+        CONVERT(VarR8FromUI2, (USHORT)i); expect_value(i);
+    }
+}
+
+static void test_VarR8FromI4(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarR8FromI4);
+    CONVERT(VarR8FromI4, -2147483647 - 1); expect_value(-2147483648.0);
+    CONVERT(VarR8FromI4, -1); expect_value(-1.0);
+    CONVERT(VarR8FromI4, 0); expect_value(0.0);
+    CONVERT(VarR8FromI4, 1); expect_value(1.0);
+    CONVERT(VarR8FromI4, 2147483647); expect_value(2147483647.0);
+}
+
+static void test_VarR8FromUI4(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarR8FromUI4);
+    CONVERT(VarR8FromUI4, 0); expect_value(0.0);
+    CONVERT(VarR8FromUI4, 1); expect_value(1.0);
+    CONVERT(VarR8FromUI4, 4294967295u); expect_value(4294967295.0);
+}
+
+static void test_VarR8FromR4(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarR8FromR4);
+    CONVERT(VarR8FromR4, -1.0f); expect_value(-1.0);
+    CONVERT(VarR8FromR4, 0.0f); expect_value(0.0);
+    CONVERT(VarR8FromR4, 1.0f); expect_value(1.0);
+    CONVERT(VarR8FromR4, 1.5f); expect_value(1.5);
+}
+
+static void test_VarR8FromBool(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarR8FromBool);
+    CONVERT(VarR8FromBool, VARIANT_TRUE); expect_value(VARIANT_TRUE * 1.0);
+    CONVERT(VarR8FromBool, VARIANT_FALSE); expect_value(VARIANT_FALSE * 1.0);
+}
+
+static void test_VarR8FromCy(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+    CY in;
+
+    skip_unavailable(VarR8FromCy);
+    CONVERT_CY(VarR8FromCy, -327690000); expect_value(-32769.0);
+    CONVERT_CY(VarR8FromCy, -327680000); expect_value(-32768.0);
+    CONVERT_CY(VarR8FromCy, -10000); expect_value(-1.0);
+    CONVERT_CY(VarR8FromCy, 0); expect_value(0.0);
+    CONVERT_CY(VarR8FromCy, 10000); expect_value(1.0);
+    CONVERT_CY(VarR8FromCy, 327670000); expect_value(32767.0);
+    CONVERT_CY(VarR8FromCy, 327680000); expect_value(32768.0);
+
+    /* Fractions are kept, each the double nearest to its decimal. */
+    CONVERT_CY(VarR8FromCy, -15000); expect_value(-1.5);
+    CONVERT_CY(VarR8FromCy, -6000); expect_value(-0.6);
+    CONVERT_CY(VarR8FromCy, -5000); expect_value(-0.5);
+    CONVERT_CY(VarR8FromCy, -4000); expect_value(-0.4);
+    CONVERT_CY(VarR8FromCy, 4000); expect_value(0.4);
+    CONVERT_CY(VarR8FromCy, 5000); expect_value(0.5);
+    CONVERT_CY(VarR8FromCy, 6000); expect_value(0.6);
+    CONVERT_CY(VarR8FromCy, 15000); expect_value(1.5);
+}
+
+static void test_VarR8FromI8(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+
+    /* The largest LONG64 becomes the double nearest to it, 2^63. */
+    skip_unavailable(VarR8FromI8);
+    CONVERT(VarR8FromI8, -1); expect_value(-1.0);
+    CONVERT(VarR8FromI8, 0); expect_value(0.0);
+    CONVERT(VarR8FromI8, 1); expect_value(1.0);
+    CONVERT(VarR8FromI8, 9223372036854775807ll); expect_value(9223372036854775808.0);
+}
+
+static void test_VarR8FromUI8(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarR8FromUI8);
+    CONVERT(VarR8FromUI8, 0); expect_value(0.0);
+    CONVERT(VarR8FromUI8, 1); expect_value(1.0);
+    CONVERT(VarR8FromUI8, 9223372036854775808ull); expect_value(9223372036854775808.0);
+}
+
+static void test_VarR8FromDec(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+    DECIMAL in;
+
+    skip_unavailable(VarR8FromDec);
+    if (export_probe("VarDecAdd")) {
+        CONVERT_DEC(VarR8FromDec, 29, 0, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarR8FromDec, 0, 0x1, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarR8FromDec, 0, 0x40, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarR8FromDec, 0, 0x7f, 0, 0); expect_code(E_INVALIDARG);
+    }
+    CONVERT_DEC(VarR8FromDec, 0, 0x80, 0, 32768); expect_value(-32768.0);
+    CONVERT_DEC(VarR8FromDec, 0, 0x80, 0, 1); expect_value(-1.0);
+    CONVERT_DEC(VarR8FromDec, 0, 0, 0, 0); expect_value(0.0);
+    CONVERT_DEC(VarR8FromDec, 0, 0, 0, 1); expect_value(1.0);
+    CONVERT_DEC(VarR8FromDec, 0, 0, 0, 32767); expect_value(32767.0);
+    CONVERT_DEC(VarR8FromDec, 2, 0x80, 0, 3276800); expect_value(-32768.0);
+    CONVERT_DEC(VarR8FromDec, 2, 0, 0, 3276700); expect_value(32767.0);
+}
+
+static void test_VarR8FromDate(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+
+    /* Negative zero passes as 0.0 or -0.0. */
+    skip_unavailable(VarR8FromDate);
+    CONVERT(VarR8FromDate, -1.0); expect_value(-1.0);
+    CONVERT(VarR8FromDate, -0.0); expect_value(0.0);
+    CONVERT(VarR8FromDate, 1.0); expect_value(1.0);
+}
+
+static void test_VarR8FromStr(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+    OLECHAR buffer[256];
+
+    skip_unavailable(VarR8FromStr);
+    CONVERT_STR(VarR8FromStr, NULL); expect_code(DISP_E_TYPEMISMATCH);
+    CONVERT_STR(VarR8FromStr, ""); expect_code(DISP_E_TYPEMISMATCH);
+    CONVERT_STR(VarR8FromStr, " "); expect_code(DISP_E_TYPEMISMATCH);
+    CONVERT_STR(VarR8FromStr, "0"); expect_value(0.0);
+
+    CONVERT_STR(VarR8FromStr, "-1.5"); expect_value(-1.5);
+    CONVERT_STR(VarR8FromStr, "-0.6"); expect_value(-0.6);
+    CONVERT_STR(VarR8FromStr, "-0.5"); expect_value(-0.5);
+    CONVERT_STR(VarR8FromStr, "-0.4"); expect_value(-0.4);
+    CONVERT_STR(VarR8FromStr, "0.4"); expect_value(0.4);
+    CONVERT_STR(VarR8FromStr, "0.5"); expect_value(0.5);
+    CONVERT_STR(VarR8FromStr, "0.6"); expect_value(0.6);
+    CONVERT_STR(VarR8FromStr, "1.5"); expect_value(1.5);
+}
+
+/* Rounding to a number of decimal places: halves go to the even digit. */
+static void test_VarR8Round(void)
+{
+    double out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarR8Round);
+#define ROUND(value, digits) hres = pVarR8Round(value, digits, &out)
+    ROUND(0.5432, 5); expect_value(0.5432);
+    ROUND(0.5432, 4); expect_value(0.5432);
+    ROUND(0.5432, 3); expect_value(0.543);
+    ROUND(0.5432, 2); expect_value(0.54);
+    ROUND(0.5432, 1); expect_value(0.5);
+    ROUND(0.5532, 0); expect_value(1);
+    ROUND(0.5532, -1); expect_code(E_INVALIDARG);
+
+    ROUND(0.5568, 5); expect_value(0.5568);
+    ROUND(0.5568, 4); expect_value(0.5568);
+    ROUND(0.5568, 3); expect_value(0.557);
+    ROUND(0.5568, 2); expect_value(0.56);
+    ROUND(0.5568, 1); expect_value(0.6);
+    ROUND(0.5568, 0); expect_value(1);
+    ROUND(0.5568, -1); expect_code(E_INVALIDARG);
+
+    ROUND(0.4999, 0); expect_value(0);
+    ROUND(0.5, 0); expect_value(0);
+    ROUND(0.5001, 0); expect_value(1);
+    ROUND(1.4999, 0); expect_value(1);
+    ROUND(1.5, 0); expect_value(2);
+    ROUND(1.5001, 0); expect_value(2);
+#undef ROUND
+}
+
+#undef expect_value
+#undef expect_code
+
+/* Conversions to VT_DATE */
+
+#define expect_value(x) check_value(DATE, "%15.15f", out, x)
+#define expect_code(x) check_code(DATE, "%15.15f", out, x)
+
+static void test_VarDateFromI1(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarDateFromI1);
+    for (i = -128; i < 128; i++) {
+        CONVERT(VarDateFromI1, (signed char)i); expect_value(i);
+    }
+}
+
+static void test_VarDateFromUI1(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarDateFromUI1);
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarDateFromUI1, (BYTE)i); expect_value(i);
+    }
+}
+
+static void test_VarDateFromI2(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarDateFromI2);
+    for (i = -32768; i < 32768; i++) {
+        CONVERT(VarDateFromI2, (SHORT)i); expect_value(i);
+    }
+}
+
+static void test_VarDateFromUI2(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarDateFromUI2);
+    for (i = 0; i < 65536; i++) {
+        CONVERT(VarDateFromUI2, (USHORT)i); expect_value(i);
+    }
+}
+
+/* The DATE range is 1 January 100 (-657434) to 31 December 9999
+   (2958465); a library may also refuse a day beyond it as a type
+   mismatch, which is not checked. */
+static void test_VarDateFromI4(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarDateFromI4);
+    CONVERT(VarDateFromI4, -657435);
+    if (hres != DISP_E_TYPEMISMATCH)
+        expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarDateFromI4, -657434); expect_value(-657434);
+    CONVERT(VarDateFromI4, -1); expect_value(-1.0);
+    CONVERT(VarDateFromI4, 0); expect_value(0.0);
+    CONVERT(VarDateFromI4, 1); expect_value(1.0);
+    CONVERT(VarDateFromI4, 2958465); expect_value(2958465);
+    CONVERT(VarDateFromI4, 2958466);
+    if (hres != DISP_E_TYPEMISMATCH)
+        expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarDateFromUI4(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarDateFromUI4);
+    CONVERT(VarDateFromUI4, 0); expect_value(0.0);
+    CONVERT(VarDateFromUI4, 1); expect_value(1.0);
+    CONVERT(VarDateFromUI4, 2958465); expect_value(2958465);
+    CONVERT(VarDateFromUI4, 2958466);
+    if (hres != DISP_E_TYPEMISMATCH)
+        expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarDateFromR4(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarDateFromR4);
+    CONVERT(VarDateFromR4, -1.0f); expect_value(-1.0);
+    CONVERT(VarDateFromR4, 0.0f); expect_value(0.0);
+    CONVERT(VarDateFromR4, 1.0f); expect_value(1.0);
+    CONVERT(VarDateFromR4, 1.5f); expect_value(1.5);
+}
+
+static void test_VarDateFromR8(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarDateFromR8);
+    CONVERT(VarDateFromR8, -1.0); expect_value(-1.0);
+    CONVERT(VarDateFromR8, 0.0); expect_value(0.0);
+    CONVERT(VarDateFromR8, 1.0); expect_value(1.0);
+    CONVERT(VarDateFromR8, 1.5); expect_value(1.5);
+}
+
+static void test_VarDateFromBool(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarDateFromBool);
+    CONVERT(VarDateFromBool, VARIANT_TRUE); expect_value(VARIANT_TRUE * 1.0);
+    CONVERT(VarDateFromBool, VARIANT_FALSE); expect_value(VARIANT_FALSE * 1.0);
+}
+
+static void test_VarDateFromCy(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+    CY in;
+
+    skip_unavailable(VarDateFromCy);
+    CONVERT_CY(VarDateFromCy, -327690000); expect_value(-32769.0);
+    CONVERT_CY(VarDateFromCy, -327680000); expect_value(-32768.0);
+    CONVERT_CY(VarDateFromCy, -10000); expect_value(-1.0);
+    CONVERT_CY(VarDateFromCy, 0); expect_value(0.0);
+    CONVERT_CY(VarDateFromCy, 10000); expect_value(1.0);
+    CONVERT_CY(VarDateFromCy, 327670000); expect_value(32767.0);
+    CONVERT_CY(VarDateFromCy, 327680000); expect_value(32768.0);
+
+    /* Fractions of a day are kept. */
+    CONVERT_CY(VarDateFromCy, -15000); expect_value(-1.5);
+    CONVERT_CY(VarDateFromCy, -6000); expect_value(-0.6);
+    CONVERT_CY(VarDateFromCy, -5000); expect_value(-0.5);
+    CONVERT_CY(VarDateFromCy, -4000); expect_value(-0.4);
+    CONVERT_CY(VarDateFromCy, 4000); expect_value(0.4);
+    CONVERT_CY(VarDateFromCy, 5000); expect_value(0.5);
+    CONVERT_CY(VarDateFromCy, 6000); expect_value(0.6);
+    CONVERT_CY(VarDateFromCy, 15000); expect_value(1.5);
+}
+
+static void test_VarDateFromI8(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarDateFromI8);
+    CONVERT(VarDateFromI8, -657435); expect_code(DISP_E_OVERFLOW);
+    CONVERT(VarDateFromI8, -657434); expect_value(-657434);
+    CONVERT(VarDateFromI8, -1); expect_value(-1.0);
+    CONVERT(VarDateFromI8, 0); expect_value(0.0);
+    CONVERT(VarDateFromI8, 1); expect_value(1.0);
+    CONVERT(VarDateFromI8, 2958465); expect_value(2958465);
+    CONVERT(VarDateFromI8, 2958466); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarDateFromUI8(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+
+    skip_unavailable(VarDateFromUI8);
+    CONVERT(VarDateFromUI8, 0); expect_value(0.0);
+    CONVERT(VarDateFromUI8, 1); expect_value(1.0);
+    CONVERT(VarDateFromUI8, 2958465); expect_value(2958465);
+    CONVERT(VarDateFromUI8, 2958466); expect_code(DISP_E_OVERFLOW);
+}
+
+static void test_VarDateFromDec(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+    DECIMAL in;
+
+    skip_unavailable(VarDateFromDec);
+    if (export_probe("VarDecAdd")) {
+        CONVERT_DEC(VarDateFromDec, 29, 0, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarDateFromDec, 0, 0x1, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarDateFromDec, 0, 0x40, 0, 0); expect_code(E_INVALIDARG);
+        CONVERT_DEC(VarDateFromDec, 0, 0x7f, 0, 0); expect_code(E_INVALIDARG);
+    }
+    CONVERT_DEC(VarDateFromDec, 0, 0x80, 0, 32768); expect_value(-32768.0);
+    CONVERT_DEC(VarDateFromDec, 0, 0x80, 0, 1); expect_value(-1.0);
+    CONVERT_DEC(VarDateFromDec, 0, 0, 0, 0); expect_value(0.0);
+    CONVERT_DEC(VarDateFromDec, 0, 0, 0, 1); expect_value(1.0);
+    CONVERT_DEC(VarDateFromDec, 0, 0, 0, 32767); expect_value(32767.0);
+    CONVERT_DEC(VarDateFromDec, 2, 0x80, 0, 3276800); expect_value(-32768.0);
+    CONVERT_DEC(VarDateFromDec, 2, 0, 0, 3276700); expect_value(32767.0);
+}
+
+/* Texts that are no date or time: one shared check each. */
+static const char *const date_reject_strings[] = {
+    "True", "False", "0.", ".0", "-1.1", "1.1-", "1;2;3", "1*2*3", "1@2@3", "1#2#3", "(1:2)", "<1:2>", "1|2|3",
+    "0", "1",
+    "0.60", "24.00", "0:60", "24:00", "1 2 am", "1 am 2", "1.5 2", "1 5.2", "2 32 3", "1 2 am 3", "1 2.3 4",
+    "1.2.3 4", "1 2.3.4", "1.2 3.4", "1.2.3.4", "1 2 3 4",
+    "1 am 2 3.4", "1 2 am 3.4", "1.2 3 am 4", "1.2 3 4 am", "1.2.3.4.5", "1.2.3.4 5", "1.2.3 4.5", "1.2 3.4.5",
+    "1.2 3.4 5", "1.2 3 4.5", "1 2.3.4.5", "1 2.3.4 5", "1 2.3 4.5", "1 2.3 4 5", "1 2 3.4 5", "1 2 3 4 5",
+    "1.2.3 4 am 5", "1.2.3 4 5 am", "1.2 3 am 4 5", "1.2 3 4 am 5", "1.2 3 4 5 am", "1 am 2 3.4.5", "1 2 am 3.4.5",
+    "1 am 2 3 4.5", "1 2 am 3 4.5", "1 2 3 am 4.5",
+    "1.2.3.4.5.6", "1.2.3.4.5 6", "1.2.3.4 5.6", "1.2.3.4 5 6", "1.2.3 4.5.6", "1.2.3 4.5 6", "1.2.3 4 5.6",
+    "1.2 3.4.5.6", "1.2 3.4.5 6", "1.2 3.4 5.6", "1.2 3.4 5 6", "1.2 3 4.5.6", "1.2 3 4.5 6", "1.2 3 4 5.6",
+    "1.2 3 4 5 6",
+    "1 2.3.4.5.6", "1 2.3.4.5 6", "1 2.3.4 5.6", "1 2.3.4 5 6", "1 2.3 4.5.6", "1 2.3 4.5 6", "1 2.3 4 5.6",
+    "1 2.3 4 5 6", "1 2 3.4.5.6", "1 2 3.4.5 6", "1 2 3.4 5.6", "1 2 3.4 5 6", "1 2 3 4.5 6", "1 2 3 4 5.6",
+    "1 2 3 4 5 6",
+    "1.2.3 4 am 5 6", "1.2.3 4 5 am 6", "1.2.3 4 5 6 am", "1 am 2 3 4.5.6", "1 2 am 3 4.5.6", "1 2 3 am 4.5.6",
+};
+
+/* One case of the date parser: the buffer and the output start empty. */
+#define DATE_STR(text) \
+    buffer[0] = 0; out = 0.0; \
+    if (text) MultiByteToWideChar(CP_ACP, 0, text, -1, buffer, 256); \
+    hres = pVarDateFromStr((text) ? buffer : NULL, 1033, LOCALE_NOUSEROVERRIDE, &out)
+
+/* The check of the date parser: success within 1e-14 of the expected
+   date, named by text. */
+#define expect_close(x, text) \
+    ok(hres == S_OK && fabs(out - (x)) < 1e-14, "expected " text ", got %16.16g; hres=0x%08lx\n", out, hres)
+#define DATE_CLOSE(text, x) DATE_STR(text); expect_close(x, #x)
+
+/* Dates without a year lie in the current year: the expected value is
+   that day of the clock's year, plus a time of day. */
+#define RELATIVE(text, month, day, time) \
+    DATE_STR(text); \
+    reference_time.wMonth = month; reference_time.wDay = day; \
+    pSystemTimeToVariantTime(&reference_time, &relative_date); \
+    relative_date += time; \
+    expect_close(relative_date, "relative")
+#define RELATIVE_SAME(text) DATE_STR(text); expect_close(relative_date, "relative")
+
+static void test_VarDateFromStr(void)
+{
+    DATE out = 0.0;
+    HRESULT hres;
+    OLECHAR buffer[256];
+    SYSTEMTIME reference_time;
+    double relative_date = 0.0;
+    size_t i;
+
+    skip_unavailable(VarDateFromStr);
+    skip_unavailable(SystemTimeToVariantTime);
+    GetSystemTime(&reference_time);
+    reference_time.wHour = reference_time.wMinute = reference_time.wSecond = 0;
+    reference_time.wMilliseconds = 0;
+
+    DATE_STR(NULL); expect_code(DISP_E_TYPEMISMATCH);
+    /* midnight, or not a time at all */
+    DATE_STR("0.0");
+    if (hres == S_OK)
+        expect_close(0.0, "0.0");
+    else
+        ok(hres == DISP_E_TYPEMISMATCH, "expected " SOURCE_TEXT(DISP_E_TYPEMISMATCH) ", got %15.15f; hres=0x%08lx\n",
+           out, hres);
+
+    /* Times of day, with ':' or '.' between their parts. */
+    DATE_CLOSE("1 am", 0.04166666666666666);
+    DATE_CLOSE("0.1", 0.0006944444444444445);
+    DATE_CLOSE("0.40", 0.02777777777777778);
+    DATE_CLOSE("2.5", 0.08680555555555555);
+    DATE_CLOSE("0:1", 0.0006944444444444445);
+    DATE_CLOSE("0:20", 0.01388888888888889);
+    DATE_CLOSE("0:40", 0.02777777777777778);
+    DATE_CLOSE("3:5", 0.1284722222222222);
+    DATE_CLOSE("00:00 AM", 0.0);
+    DATE_CLOSE("00:00 a", 0.0);
+    DATE_CLOSE("12:59 AM", 0.04097222222222222);
+    DATE_CLOSE("12:59 A", 0.04097222222222222);
+    DATE_CLOSE("00:00 pm", 0.5);
+    DATE_CLOSE("00:00 p", 0.5);
+    DATE_CLOSE("12:59 pm", 0.5409722222222222);
+    DATE_CLOSE("12:59 p", 0.5409722222222222);
+    DATE_CLOSE("13:00 AM", 0.5416666666666666);
+    DATE_CLOSE("13:00 PM", 0.5416666666666666);
+
+    /* Two numbers: month and day, the other way round, or a month of a
+       year. */
+    RELATIVE("1 2", 1, 2, 0.0);
+    RELATIVE("2 1", 2, 1, 0.0);
+    RELATIVE("14 1", 1, 14, 0.0);
+    RELATIVE_SAME("1 14");
+    DATE_CLOSE("30 2", 10990.0);
+    DATE_CLOSE("2 30", 10990.0);
+    DATE_STR("32 49"); expect_code(DISP_E_TYPEMISMATCH);
+    DATE_STR("0 49"); expect_code(DISP_E_TYPEMISMATCH);
+
+    /* Month names. */
+    RELATIVE("Jan 2", 1, 2, 0.0);
+    RELATIVE_SAME("2 Jan");
+    DATE_CLOSE("Jan 35", 12785.0);
+    DATE_CLOSE("35 Jan", 12785.0);
+    DATE_CLOSE("Jan-35", 12785.0);
+    DATE_CLOSE("35-Jan", 12785.0);
+    DATE_CLOSE("Jan/35", 12785.0);
+    DATE_CLOSE("35/Jan", 12785.0);
+
+    /* Three parts of a time, three of a date. */
+    DATE_CLOSE("0.1.0", 0.0006944444444444445);
+    DATE_CLOSE("1.5.2", 0.04516203703703704);
+    DATE_CLOSE("1 2 3", 37623.0);
+    DATE_CLOSE("14 2 3", 41673.0);
+    DATE_CLOSE("2 14 3", 37666.0);
+    DATE_CLOSE("2 3 14", 41673.0);
+    DATE_CLOSE("32 2 3", 11722.0);
+    DATE_CLOSE("2 3 32", 11722.0);
+    DATE_CLOSE("1 2 29", 47120.0);
+    DATE_CLOSE("1 2 30", 10960.0);
+    DATE_CLOSE("1 2 31", 11325.0);
+
+    /* A date with a time of day before or after it. */
+    RELATIVE("3 am 1 2", 1, 2, 0.125);
+    RELATIVE_SAME("1 2 3 am");
+    RELATIVE("1.2 3 4", 3, 4, 0.04305555556);
+    RELATIVE_SAME("3 4 1.2");
+    RELATIVE("1.2.3 4 5", 4, 5, 0.04309027778);
+    DATE_CLOSE("1.2 3 4 5", 38415.04305555556);
+    RELATIVE("1 2 3.4.5", 1, 2, 0.12783564815);
+    DATE_CLOSE("1 2 3 4.5", 37623.17013888889);
+    DATE_CLOSE("1.2.3 4 5 6", 38812.04309027778);
+    DATE_CLOSE("1 2 3 4.5.6", 37623.17020833334);
+
+    for (i = 0; i < sizeof(date_reject_strings) / sizeof(date_reject_strings[0]); i++) {
+        DATE_STR(date_reject_strings[i]); expect_code(DISP_E_TYPEMISMATCH);
+    }
+
+    /* Day, month and year with separators and names. */
+    DATE_CLOSE("2 January, 1970", 25570.0);
+    DATE_CLOSE("2 January 1970", 25570.0);
+    DATE_CLOSE("2 Jan 1970", 25570.0);
+    DATE_CLOSE("2/Jan/1970", 25570.0);
+    DATE_CLOSE("2-Jan-1970", 25570.0);
+    DATE_CLOSE("1 2 1970", 25570.0);
+    DATE_CLOSE("1/2/1970", 25570.0);
+    DATE_CLOSE("1-2-1970", 25570.0);
+}
+
+#undef RELATIVE_SAME
+#undef RELATIVE
+#undef DATE_CLOSE
+#undef expect_close
+#undef DATE_STR
+#undef expect_value
+#undef expect_code
+
+/* Conversions to VT_CY */
+
+static HRESULT (WINAPI *pVarCyFromI1)(signed char, CY *);
+static HRESULT (WINAPI *pVarCyFromUI1)(BYTE, CY *);
+static HRESULT (WINAPI *pVarCyFromI2)(SHORT, CY *);
+static HRESULT (WINAPI *pVarCyFromUI2)(USHORT, CY *);
+static HRESULT (WINAPI *pVarCyFromI4)(LONG, CY *);
+static HRESULT (WINAPI *pVarCyFromUI4)(ULONG, CY *);
+static HRESULT (WINAPI *pVarCyFromR4)(FLOAT, CY *);
+static HRESULT (WINAPI *pVarCyFromR8)(DOUBLE, CY *);
+static HRESULT (WINAPI *pVarCyFromBool)(VARIANT_BOOL, CY *);
+static HRESULT (WINAPI *pVarCyFromI8)(LONG64, CY *);
+static HRESULT (WINAPI *pVarCyFromUI8)(ULONG64, CY *);
+static HRESULT (WINAPI *pVarCyFromDec)(DECIMAL *, CY *);
+static HRESULT (WINAPI *pVarCyFromDate)(DATE, CY *);
+
+/* A currency value counts ten-thousandths. */
+#define CY_MULTIPLIER 10000
+
+/* The expected amount in ten-thousandths. */
+static LONG64 cy_units(double amount)
+{
+    return (LONG64)(amount * CY_MULTIPLIER + (amount < 0 ? -0.5 : 0.5));
+}
+
+/* The decimal form: the expected amount as the case writes it. */
+#define expect_cy(x) \
+    ok(hres == S_OK && out.int64 == cy_units(x), \
+       "expected " #x "*CY_MULTIPLIER, got (%8lx %8lx); hres=0x%08lx\n", (ULONG)out.Hi, out.Lo, hres)
+
+/* The halves form, for amounts beyond 32 bits. */
+#define expect_cy_halves(hi, lo) \
+    ok(hres == S_OK && (ULONG)out.Hi == (ULONG)(hi) && out.Lo == (ULONG)(lo), \
+       "expected " #hi #lo "(%lu,%lu), got (%lu,%lu); hres=0x%08lx\n", (ULONG)(hi), (ULONG)(lo), \
+       (ULONG)out.Hi, out.Lo, hres)
+
+static void test_VarCyFromI1(void)
+{
+    CY out;
+    HRESULT hres;
+    int i;
+
+    out.int64 = 0;
+    skip_unavailable(VarCyFromI1);
+    for (i = -128; i < 128; i++) {
+        CONVERT(VarCyFromI1, (signed char)i); expect_cy(i);
+    }
+}
+
+static void test_VarCyFromUI1(void)
+{
+    CY out;
+    HRESULT hres;
+    int i;
+
+    out.int64 = 0;
+    skip_unavailable(VarCyFromUI1);
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarCyFromUI1, (BYTE)i); expect_cy(i);
+    }
+}
+
+static void test_VarCyFromI2(void)
+{
+    CY out;
+    HRESULT hres;
+    int i;
+
+    out.int64 = 0;
+    skip_unavailable(VarCyFromI2);
+    for (i = -16384; i < 16384; i++) {
+        CONVERT(VarCyFromI2, (SHORT)i); expect_cy(i);
+    }
+}
+
+static void test_VarCyFromUI2(void)
+{
+    CY out;
+    HRESULT hres;
+    int i;
+
+    out.int64 = 0;
+    skip_unavailable(VarCyFromUI2);
+    for (i = 0; i < 32768; i++) {
+        CONVERT(VarCyFromUI2, (USHORT)i); expect_cy(i);
+    }
+}
+
+static void test_VarCyFromI4(void)
+{
+    CY out;
+    HRESULT hres;
+
+    out.int64 = 0;
+    skip_unavailable(VarCyFromI4);
+    CONVERT(VarCyFromI4, -1); expect_cy(-1);
+    CONVERT(VarCyFromI4, 0); expect_cy(0);
+    CONVERT(VarCyFromI4, 1); expect_cy(1);
+    CONVERT(VarCyFromI4, 0x7fffffff); expect_cy_halves(0x1387, 0xffffd8f0);
+    CONVERT(VarCyFromI4, (LONG)0x80000000); expect_cy_halves(0xffffec78, 0);
+}
+
+static void test_VarCyFromUI4(void)
+{
+    CY out;
+    HRESULT hres;
+
+    out.int64 = 0;
+    skip_unavailable(VarCyFromUI4);
+    CONVERT(VarCyFromUI4, 0); expect_cy(0);
+    CONVERT(VarCyFromUI4, 1); expect_cy(1);
+    CONVERT(VarCyFromUI4, 0x80000000); expect_cy_halves(5000, 0);
+}
+
+static void test_VarCyFromR4(void)
+{
+    CY out;
+    HRESULT hres;
+
+    out.int64 = 0;
+    skip_unavailable(VarCyFromR4);
+    CONVERT(VarCyFromR4, -1.0f); expect_cy(-1);
+    CONVERT(VarCyFromR4, 0.0f); expect_cy(0);
+    CONVERT(VarCyFromR4, 1.0f); expect_cy(1);
+    CONVERT(VarCyFromR4, 1.5f); expect_cy(1.5);
+
+    CONVERT(VarCyFromR4, -1.5f); expect_cy(-1.5);
+    CONVERT(VarCyFromR4, -0.6f); expect_cy(-0.6);
+    CONVERT(VarCyFromR4, -0.5f); expect_cy(-0.5);
+    CONVERT(VarCyFromR4, -0.4f); expect_cy(-0.4);
+    CONVERT(VarCyFromR4, 0.4f); expect_cy(0.4);
+    CONVERT(VarCyFromR4, 0.5f); expect_cy(0.5);
+    CONVERT(VarCyFromR4, 0.6f); expect_cy(0.6);
+    CONVERT(VarCyFromR4, 1.5f); expect_cy(1.5);
+
+    /* Amounts between ten-thousandths go to the nearest one. */
+    CONVERT(VarCyFromR4, 1.00009f); expect_cy(1.0001);
+    CONVERT(VarCyFromR4, -1.00001f); expect_cy(-1);
+    CONVERT(VarCyFromR4, -1.00005f); expect_cy(-1);
+    CONVERT(VarCyFromR4, -0.00009f); expect_cy(-0.0001);
+    CONVERT(VarCyFromR4, -0.00005f); expect_cy(0);
+    CONVERT(VarCyFromR4, -0.00001f); expect_cy(0);
+    CONVERT(VarCyFromR4, 0.00001f); expect_cy(0);
+    CONVERT(VarCyFromR4, 0.00005f); expect_cy(0);
+    CONVERT(VarCyFromR4, 0.00009f); expect_cy(0.0001);
+    CONVERT(VarCyFromR4, -1.00001f); expect_cy(-1);
+    CONVERT(VarCyFromR4, -1.00005f); expect_cy(-1);
+    CONVERT(VarCyFromR4, -1.00009f); expect_cy(-1.0001);
+}
+
+static void test_VarCyFromR8(void)
+{
+    CY out;
+    HRESULT hres;
+
+    out.int64 = 0;
+    skip_unavailable(VarCyFromR8);
+    CONVERT(VarCyFromR8, -461168601842738.8125); expect_cy_halves(0xbfffffff, 0xffffff23);
+    CONVERT(VarCyFromR8, -4611686018427388928.0); expect_hres(DISP_E_OVERFLOW);
+    CONVERT(VarCyFromR8, -1.0); expect_cy(-1);
+    CONVERT(VarCyFromR8, -0.0); expect_cy(0);
+    CONVERT(VarCyFromR8, 1.0); expect_cy(1);
+    CONVERT(VarCyFromR8, 4611686018427387904.0); expect_hres(DISP_E_OVERFLOW);
+
+    /* The rounding and fraction sets as single-precision values. */
+    CONVERT(VarCyFromR8, -1.5f); expect_cy(-1.5);
+    CONVERT(VarCyFromR8, -0.6f); expect_cy(-0.6);
+    CONVERT(VarCyFromR8, -0.5f); expect_cy(-0.5);
+    CONVERT(VarCyFromR8, -0.4f); expect_cy(-0.4);
+    CONVERT(VarCyFromR8, 0.4f); expect_cy(0.4);
+    CONVERT(VarCyFromR8, 0.5f); expect_cy(0.5);
+    CONVERT(VarCyFromR8, 0.6f); expect_cy(0.6);
+    CONVERT(VarCyFromR8, 1.5f); expect_cy(1.5);
+
+    CONVERT(VarCyFromR8, 1.00009f); expect_cy(1.0001);
+    CONVERT(VarCyFromR8, -1.00001f); expect_cy(-1);
+    CONVERT(VarCyFromR8, -1.00005f); expect_cy(-1);
+    CONVERT(VarCyFromR8, -0.00009f); expect_cy(-0.0001);
+    CONVERT(VarCyFromR8, -0.00005f); expect_cy(0);
+    CONVERT(VarCyFromR8, -0.00001f); expect_cy(0);
+    CONVERT(VarCyFromR8, 0.00001f); expect_cy(0);
+    CONVERT(VarCyFromR8, 0.00005f); expect_cy(0);
+    CONVERT(VarCyFromR8, 0.00009f); expect_cy(0.0001);
+    CONVERT(VarCyFromR8, -1.00001f); expect_cy(-1);
+    CONVERT(VarCyFromR8, -1.00005f); expect_cy(-1);
+    CONVERT(VarCyFromR8, -1.00009f); expect_cy(-1.0001);
+}
+
+static void test_VarCyFromBool(void)
+{
+    CY out;
+    HRESULT hres;
+    int i;
+
+    /* A VARIANT_BOOL counts as its 16-bit value. */
+    out.int64 = 0;
+    skip_unavailable(VarCyFromBool);
+    for (i = -32768; i < 32768; i++) {
+        CONVERT(VarCyFromBool, (VARIANT_BOOL)i); expect_cy(i);
+    }
+}
+
+static void test_VarCyFromI8(void)
+{
+    CY out;
+    HRESULT hres;
+
+    out.int64 = 0;
+    skip_unavailable(VarCyFromI8);
+    CONVERT(VarCyFromI8, -922337203685477ll); expect_hres(DISP_E_OVERFLOW);
+    CONVERT(VarCyFromI8, -922337203685476ll); expect_cy_halves(2147483648ul, 15808);
+    CONVERT(VarCyFromI8, -1); expect_cy(-1);
+    CONVERT(VarCyFromI8, 0); expect_cy(0);
+    CONVERT(VarCyFromI8, 1); expect_cy(1);
+    CONVERT(VarCyFromI8, 922337203685476ll); expect_cy_halves(2147483647ul, 4294951488ul);
+    CONVERT(VarCyFromI8, 922337203685477ll); expect_hres(DISP_E_OVERFLOW);
+}
+
+static void test_VarCyFromUI8(void)
+{
+    CY out;
+    HRESULT hres;
+
+    out.int64 = 0;
+    skip_unavailable(VarCyFromUI8);
+    CONVERT(VarCyFromUI8, 0); expect_cy(0);
+    CONVERT(VarCyFromUI8, 1); expect_cy(1);
+    CONVERT(VarCyFromUI8, 922337203685476ull); expect_cy_halves(2147483647ul, 4294951488ul);
+    CONVERT(VarCyFromUI8, 922337203685477ull); expect_hres(DISP_E_OVERFLOW);
+}
+
+static void test_VarCyFromDec(void)
+{
+    CY out;
+    HRESULT hres;
+    DECIMAL in;
+
+    out.int64 = 0;
+    skip_unavailable(VarCyFromDec);
+    if (export_probe("VarDecAdd")) {
+        CONVERT_INVALID_DECIMALS(VarCyFromDec, expect_hres(E_INVALIDARG));
+    }
+    CONVERT_DEC(VarCyFromDec, 0, 0x80, 0, 1); expect_cy(-1);
+    CONVERT_DEC(VarCyFromDec, 0, 0, 0, 0); expect_cy(0);
+    CONVERT_DEC(VarCyFromDec, 0, 0, 0, 1); expect_cy(1);
+    CONVERT_DEC(VarCyFromDec, 0, 0, 0, 922337203685476ull); expect_cy_halves(2147483647ul, 4294951488ul);
+    CONVERT_DEC(VarCyFromDec, 0, 0, 0, 922337203685477ull); expect_hres(DISP_E_OVERFLOW);
+    CONVERT_DEC(VarCyFromDec, 2, 0, 0, 100); expect_cy(1);
+    CONVERT_DEC(VarCyFromDec, 2, 0x80, 0, 100); expect_cy(-1);
+    CONVERT_DEC(VarCyFromDec, 2, 0x80, 0, 1); expect_cy(-0.01);
+    CONVERT_DEC(VarCyFromDec, 2, 0, 0, 1); expect_cy(0.01);
+    CONVERT_DEC(VarCyFromDec, 2, 0x80, 0, 1); expect_cy(-0.01);
+    CONVERT_DEC(VarCyFromDec, 2, 0, 0, 999); expect_cy(9.99);
+    CONVERT_DEC(VarCyFromDec, 2, 0x80, 0, 999); expect_cy(-9.99);
+    CONVERT_DEC(VarCyFromDec, 2, 0, 0, 1500); expect_cy(15);
+    CONVERT_DEC(VarCyFromDec, 2, 0x80, 0, 1500); expect_cy(-15);
+}
+
+static void test_VarCyFromDate(void)
+{
+    CY out;
+    HRESULT hres;
+
+    out.int64 = 0;
+    skip_unavailable(VarCyFromDate);
+    CONVERT(VarCyFromDate, -461168601842738.8125); expect_cy_halves(0xbfffffff, 0xffffff23);
+    CONVERT(VarCyFromDate, -1.0); expect_cy(-1);
+    CONVERT(VarCyFromDate, -0.0); expect_cy(0);
+    CONVERT(VarCyFromDate, 1.0); expect_cy(1);
+    CONVERT(VarCyFromDate, -4611686018427388928.0); expect_hres(DISP_E_OVERFLOW);
+    CONVERT(VarCyFromDate, 4611686018427387904.0); expect_hres(DISP_E_OVERFLOW);
+
+    CONVERT(VarCyFromDate, -1.5f); expect_cy(-1.5);
+    CONVERT(VarCyFromDate, -0.6f); expect_cy(-0.6);
+    CONVERT(VarCyFromDate, -0.5f); expect_cy(-0.5);
+    CONVERT(VarCyFromDate, -0.4f); expect_cy(-0.4);
+    CONVERT(VarCyFromDate, 0.4f); expect_cy(0.4);
+    CONVERT(VarCyFromDate, 0.5f); expect_cy(0.5);
+    CONVERT(VarCyFromDate, 0.6f); expect_cy(0.6);
+    CONVERT(VarCyFromDate, 1.5f); expect_cy(1.5);
+
+    CONVERT(VarCyFromDate, 1.00009f); expect_cy(1.0001);
+    CONVERT(VarCyFromDate, -1.00001f); expect_cy(-1);
+    CONVERT(VarCyFromDate, -1.00005f); expect_cy(-1);
+    CONVERT(VarCyFromDate, -0.00009f); expect_cy(-0.0001);
+    CONVERT(VarCyFromDate, -0.00005f); expect_cy(0);
+    CONVERT(VarCyFromDate, -0.00001f); expect_cy(0);
+    CONVERT(VarCyFromDate, 0.00001f); expect_cy(0);
+    CONVERT(VarCyFromDate, 0.00005f); expect_cy(0);
+    CONVERT(VarCyFromDate, 0.00009f); expect_cy(0.0001);
+    CONVERT(VarCyFromDate, -1.00001f); expect_cy(-1);
+    CONVERT(VarCyFromDate, -1.00005f); expect_cy(-1);
+    CONVERT(VarCyFromDate, -1.00009f); expect_cy(-1.0001);
+}
+
+/* Currency arithmetic */
+
+static HRESULT (WINAPI *pVarCyAdd)(CY, CY, LPCY);
+static HRESULT (WINAPI *pVarCyMul)(CY, CY, LPCY);
+static HRESULT (WINAPI *pVarCySub)(CY, CY, LPCY);
+static HRESULT (WINAPI *pVarCyAbs)(CY, LPCY);
+static HRESULT (WINAPI *pVarCyNeg)(CY, LPCY);
+static HRESULT (WINAPI *pVarCyMulI4)(CY, LONG, LPCY);
+static HRESULT (WINAPI *pVarCyMulI8)(CY, LONG64, LPCY);
+static HRESULT (WINAPI *pVarCyCmp)(CY, CY);
+static HRESULT (WINAPI *pVarCyCmpR8)(CY, DOUBLE);
+static HRESULT (WINAPI *pVarCyRound)(CY, int, LPCY);
+static HRESULT (WINAPI *pVarCyFix)(CY, LPCY);
+static HRESULT (WINAPI *pVarCyInt)(CY, LPCY);
+
+/* The largest whole amount the cases use: 922337203685476 * 10000 is
+   15807 below the largest 64-bit value. */
+#define CY_MAX_WHOLE 922337203685476.0
+
+/* The operands are built from doubles with VarCyFromR8; without it the
+   sub-test has no operands and ends. */
+#define bind_operand_builder() \
+    do { \
+        pVarCyFromR8 = (decltype(pVarCyFromR8))GetProcAddress(oleaut32_handle, "VarCyFromR8"); \
+        if (!pVarCyFromR8) \
+            return; \
+    } while (0)
+
+#define MATH1(func, l) pVarCyFromR8((l), &left); hres = p##func(left, &out)
+#define MATH2(func, l, r) pVarCyFromR8((l), &left); pVarCyFromR8((r), &right); hres = p##func(left, right, &out)
+#define MATHI(func, l, r) pVarCyFromR8((l), &left); hres = p##func(left, (r), &out)
+#define MATHCMP(l, r) pVarCyFromR8((l), &left); pVarCyFromR8((r), &right); hres = pVarCyCmp(left, right)
+#define MATHCMPR8(l, r) pVarCyFromR8((l), &left); hres = pVarCyCmpR8(left, (r))
+
+static void test_VarCyAdd(void)
+{
+    CY left, right, out;
+    HRESULT hres;
+
+    out.int64 = 0;
+    skip_unavailable(VarCyAdd);
+    bind_operand_builder();
+    MATH2(VarCyAdd, 0.5, 0.5); expect_cy(1);
+    MATH2(VarCyAdd, 0.5, -0.4); expect_cy(0.1);
+    MATH2(VarCyAdd, 0.5, -0.6); expect_cy(-0.1);
+    MATH2(VarCyAdd, -0.5, -0.5); expect_cy(-1);
+    MATH2(VarCyAdd, -CY_MAX_WHOLE, -CY_MAX_WHOLE); expect_hres(DISP_E_OVERFLOW);
+    MATH2(VarCyAdd, -CY_MAX_WHOLE, CY_MAX_WHOLE); expect_cy(0);
+    MATH2(VarCyAdd, CY_MAX_WHOLE, -CY_MAX_WHOLE); expect_cy(0);
+    MATH2(VarCyAdd, CY_MAX_WHOLE, CY_MAX_WHOLE); expect_hres(DISP_E_OVERFLOW);
+}
+
+static void test_VarCyMul(void)
+{
+    CY left, right, out;
+    HRESULT hres;
+
+    out.int64 = 0;
+    skip_unavailable(VarCyMul);
+    bind_operand_builder();
+    MATH2(VarCyMul, 534443.0, 0.0); expect_cy(0);
+    MATH2(VarCyMul, 0.5, 0.5); expect_cy(0.25);
+    MATH2(VarCyMul, 0.5, -0.4); expect_cy(-0.2);
+    MATH2(VarCyMul, 0.5, -0.6); expect_cy(-0.3);
+    MATH2(VarCyMul, -0.5, -0.5); expect_cy(0.25);
+    MATH2(VarCyMul, CY_MAX_WHOLE, 20000.0); expect_hres(DISP_E_OVERFLOW);
+}
+
+static void test_VarCySub(void)
+{
+    CY left, right, out;
+    HRESULT hres;
+
+    out.int64 = 0;
+    skip_unavailable(VarCySub);
+    bind_operand_builder();
+    MATH2(VarCySub, 0.5, 0.5); expect_cy(0);
+    MATH2(VarCySub, 0.5, -0.4); expect_cy(0.9);
+    MATH2(VarCySub, 0.5, -0.6); expect_cy(1.1);
+    MATH2(VarCySub, -0.5, -0.5); expect_cy(0);
+    MATH2(VarCySub, -CY_MAX_WHOLE, -CY_MAX_WHOLE); expect_cy(0);
+    MATH2(VarCySub, -CY_MAX_WHOLE, CY_MAX_WHOLE); expect_hres(DISP_E_OVERFLOW);
+    MATH2(VarCySub, CY_MAX_WHOLE, -CY_MAX_WHOLE); expect_hres(DISP_E_OVERFLOW);
+    MATH2(VarCySub, CY_MAX_WHOLE, CY_MAX_WHOLE); expect_cy(0);
+}
+
+static void test_VarCyAbs(void)
+{
+    CY left, out;
+    HRESULT hres;
+
+    out.int64 = 0;
+    skip_unavailable(VarCyAbs);
+    bind_operand_builder();
+    MATH1(VarCyAbs, 0.5); expect_cy(0.5);
+    MATH1(VarCyAbs, -0.5); expect_cy(0.5);
+    MATH1(VarCyAbs, CY_MAX_WHOLE); expect_cy_halves(2147483647ul, 4294951488ul);
+    MATH1(VarCyAbs, -CY_MAX_WHOLE); expect_cy_halves(2147483647ul, 4294951488ul);
+}
+
+static void test_VarCyNeg(void)
+{
+    CY left, out;
+    HRESULT hres;
+
+    out.int64 = 0;
+    skip_unavailable(VarCyNeg);
+    bind_operand_builder();
+    MATH1(VarCyNeg, 0.5); expect_cy(-0.5);
+    MATH1(VarCyNeg, -0.5); expect_cy(0.5);
+    MATH1(VarCyNeg, CY_MAX_WHOLE); expect_cy_halves(2147483648ul, 15808);
+    MATH1(VarCyNeg, -CY_MAX_WHOLE); expect_cy_halves(2147483647ul, 4294951488ul);
+}
+
+static void test_VarCyMulI4(void)
+{
+    CY left, out;
+    HRESULT hres;
+
+    out.int64 = 0;
+    skip_unavailable(VarCyMulI4);
+    bind_operand_builder();
+    MATHI(VarCyMulI4, 534443.0, 0); expect_cy(0);
+    MATHI(VarCyMulI4, 0.5, 1); expect_cy(0.5);
+    MATHI(VarCyMulI4, 0.5, 2); expect_cy(1);
+    MATHI(VarCyMulI4, CY_MAX_WHOLE, 1); expect_cy_halves(2147483647ul, 4294951488ul);
+    MATHI(VarCyMulI4, CY_MAX_WHOLE, 2); expect_hres(DISP_E_OVERFLOW);
+}
+
+static void test_VarCyMulI8(void)
+{
+    CY left, out;
+    HRESULT hres;
+
+    out.int64 = 0;
+    skip_unavailable(VarCyMulI8);
+    bind_operand_builder();
+    MATHI(VarCyMulI8, 534443.0, (LONG64)0); expect_cy(0);
+    MATHI(VarCyMulI8, 0.5, (LONG64)1); expect_cy(0.5);
+    MATHI(VarCyMulI8, 0.5, (LONG64)2); expect_cy(1);
+    MATHI(VarCyMulI8, CY_MAX_WHOLE, (LONG64)1); expect_cy_halves(2147483647ul, 4294951488ul);
+    MATHI(VarCyMulI8, CY_MAX_WHOLE, (LONG64)2); expect_hres(DISP_E_OVERFLOW);
+}
+
+static void test_VarCyCmp(void)
+{
+    CY left, right;
+    HRESULT hres;
+
+    skip_unavailable(VarCyCmp);
+    bind_operand_builder();
+    MATHCMP(-1.0, -1.0); expect_hres(VARCMP_EQ);
+    MATHCMP(-1.0, 0.0); expect_hres(VARCMP_LT);
+    MATHCMP(-1.0, 1.0); expect_hres(VARCMP_LT);
+    MATHCMP(-1.0, 2.0); expect_hres(VARCMP_LT);
+    MATHCMP(0.0, 1.0); expect_hres(VARCMP_LT);
+    MATHCMP(0.0, 0.0); expect_hres(VARCMP_EQ);
+    MATHCMP(0.0, -1.0); expect_hres(VARCMP_GT);
+    MATHCMP(1.0, -1.0); expect_hres(VARCMP_GT);
+    MATHCMP(1.0, 0.0); expect_hres(VARCMP_GT);
+    MATHCMP(1.0, 1.0); expect_hres(VARCMP_EQ);
+    MATHCMP(1.0, 2.0); expect_hres(VARCMP_LT);
+}
+
+static void test_VarCyCmpR8(void)
+{
+    CY left;
+    HRESULT hres;
+
+    skip_unavailable(VarCyCmpR8);
+    bind_operand_builder();
+    MATHCMPR8(-1.0, -1.0); expect_hres(VARCMP_EQ);
+    MATHCMPR8(-1.0, 0.0); expect_hres(VARCMP_LT);
+    MATHCMPR8(-1.0, 1.0); expect_hres(VARCMP_LT);
+    MATHCMPR8(-1.0, 2.0); expect_hres(VARCMP_LT);
+    MATHCMPR8(0.0, 1.0); expect_hres(VARCMP_LT);
+    MATHCMPR8(0.0, 0.0); expect_hres(VARCMP_EQ);
+    MATHCMPR8(0.0, -1.0); expect_hres(VARCMP_GT);
+    MATHCMPR8(1.0, -1.0); expect_hres(VARCMP_GT);
+    MATHCMPR8(1.0, 0.0); expect_hres(VARCMP_GT);
+    MATHCMPR8(1.0, 1.0); expect_hres(VARCMP_EQ);
+    MATHCMPR8(1.0, 2.0); expect_hres(VARCMP_LT);
+}
+
+static void test_VarCyRound(void)
+{
+    CY left, out;
+    HRESULT hres;
+
+    /* Half to even at the requested places; four or more keep the value. */
+    out.int64 = 0;
+    skip_unavailable(VarCyRound);
+    bind_operand_builder();
+    MATHI(VarCyRound, 0.5432, 5); expect_cy(0.5432);
+    MATHI(VarCyRound, 0.5432, 4); expect_cy(0.5432);
+    MATHI(VarCyRound, 0.5432, 3); expect_cy(0.543);
+    MATHI(VarCyRound, 0.5432, 2); expect_cy(0.54);
+    MATHI(VarCyRound, 0.5432, 1); expect_cy(0.5);
+    MATHI(VarCyRound, 0.5532, 0); expect_cy(1);
+    MATHI(VarCyRound, 0.5532, -1); expect_hres(E_INVALIDARG);
+    MATHI(VarCyRound, 0.5568, 5); expect_cy(0.5568);
+    MATHI(VarCyRound, 0.5568, 4); expect_cy(0.5568);
+    MATHI(VarCyRound, 0.5568, 3); expect_cy(0.557);
+    MATHI(VarCyRound, 0.5568, 2); expect_cy(0.56);
+    MATHI(VarCyRound, 0.5568, 1); expect_cy(0.6);
+    MATHI(VarCyRound, 0.5568, 0); expect_cy(1);
+    MATHI(VarCyRound, 0.5568, -1); expect_hres(E_INVALIDARG);
+    MATHI(VarCyRound, 0.4999, 0); expect_cy(0);
+    MATHI(VarCyRound, 0.5, 0); expect_cy(0);
+    MATHI(VarCyRound, 0.5001, 0); expect_cy(1);
+    MATHI(VarCyRound, 1.4999, 0); expect_cy(1);
+    MATHI(VarCyRound, 1.5, 0); expect_cy(2);
+    MATHI(VarCyRound, 1.5001, 0); expect_cy(2);
+}
+
+static void test_VarCyFix(void)
+{
+    CY left, out;
+    HRESULT hres;
+
+    /* Toward zero. */
+    out.int64 = 0;
+    skip_unavailable(VarCyFix);
+    bind_operand_builder();
+    MATH1(VarCyFix, -1.0001); expect_cy(-1);
+    MATH1(VarCyFix, -1.4999); expect_cy(-1);
+    MATH1(VarCyFix, -1.5001); expect_cy(-1);
+    MATH1(VarCyFix, -1.9999); expect_cy(-1);
+    MATH1(VarCyFix, -0.0001); expect_cy(0);
+    MATH1(VarCyFix, -0.4999); expect_cy(0);
+    MATH1(VarCyFix, -0.5001); expect_cy(0);
+    MATH1(VarCyFix, -0.9999); expect_cy(0);
+    MATH1(VarCyFix, 0.0001); expect_cy(0);
+    MATH1(VarCyFix, 0.4999); expect_cy(0);
+    MATH1(VarCyFix, 0.5001); expect_cy(0);
+    MATH1(VarCyFix, 0.9999); expect_cy(0);
+    MATH1(VarCyFix, 1.0001); expect_cy(1);
+    MATH1(VarCyFix, 1.4999); expect_cy(1);
+    MATH1(VarCyFix, 1.5001); expect_cy(1);
+    MATH1(VarCyFix, 1.9999); expect_cy(1);
+}
+
+static void test_VarCyInt(void)
+{
+    CY left, out;
+    HRESULT hres;
+
+    /* Toward minus infinity. */
+    out.int64 = 0;
+    skip_unavailable(VarCyInt);
+    bind_operand_builder();
+    MATH1(VarCyInt, -1.0001); expect_cy(-2);
+    MATH1(VarCyInt, -1.4999); expect_cy(-2);
+    MATH1(VarCyInt, -1.5001); expect_cy(-2);
+    MATH1(VarCyInt, -1.9999); expect_cy(-2);
+    MATH1(VarCyInt, -0.0001); expect_cy(-1);
+    MATH1(VarCyInt, -0.4999); expect_cy(-1);
+    MATH1(VarCyInt, -0.5001); expect_cy(-1);
+    MATH1(VarCyInt, -0.9999); expect_cy(-1);
+    MATH1(VarCyInt, 0.0001); expect_cy(0);
+    MATH1(VarCyInt, 0.4999); expect_cy(0);
+    MATH1(VarCyInt, 0.5001); expect_cy(0);
+    MATH1(VarCyInt, 0.9999); expect_cy(0);
+    MATH1(VarCyInt, 1.0001); expect_cy(1);
+    MATH1(VarCyInt, 1.4999); expect_cy(1);
+    MATH1(VarCyInt, 1.5001); expect_cy(1);
+    MATH1(VarCyInt, 1.9999); expect_cy(1);
+}
+
+#undef MATH1
+#undef MATH2
+#undef MATHI
+#undef MATHCMP
+#undef MATHCMPR8
+
+/* Conversions to VT_DECIMAL */
+
+/* A string input with the case's own locale and flags. */
+#define CONVERT_STR_EX(func, text, lcid, flags) hres = p##func(string_input(buffer, text), (lcid), (flags), &out)
+
+static HRESULT (WINAPI *pVarDecFromI1)(signed char, DECIMAL *);
+static HRESULT (WINAPI *pVarDecFromI2)(SHORT, DECIMAL *);
+static HRESULT (WINAPI *pVarDecFromI4)(LONG, DECIMAL *);
+static HRESULT (WINAPI *pVarDecFromI8)(LONG64, DECIMAL *);
+static HRESULT (WINAPI *pVarDecFromUI1)(BYTE, DECIMAL *);
+static HRESULT (WINAPI *pVarDecFromUI2)(USHORT, DECIMAL *);
+static HRESULT (WINAPI *pVarDecFromUI4)(ULONG, DECIMAL *);
+static HRESULT (WINAPI *pVarDecFromUI8)(ULONG64, DECIMAL *);
+static HRESULT (WINAPI *pVarDecFromBool)(VARIANT_BOOL, DECIMAL *);
+static HRESULT (WINAPI *pVarDecFromR4)(FLOAT, DECIMAL *);
+static HRESULT (WINAPI *pVarDecFromR8)(DOUBLE, DECIMAL *);
+static HRESULT (WINAPI *pVarDecFromDate)(DATE, DECIMAL *);
+static HRESULT (WINAPI *pVarDecFromStr)(OLECHAR *, LCID, ULONG, DECIMAL *);
+static HRESULT (WINAPI *pVarDecFromCy)(CY, DECIMAL *);
+
+/* The DECIMAL form: scale, sign, Hi32 and Lo64 all as expected; the
+   reserved word is not compared. */
+#define expect_dec(scl, sgn, hi, lo) \
+    ok(hres == S_OK && out.scale == (BYTE)(scl) && out.sign == (BYTE)(sgn) && out.Hi32 == (ULONG)(hi) && \
+           out.Lo64 == (ULONG64)(lo), \
+       "expected (%d,%d,%d,(%lx %lx)), got (%d,%d,%ld,(%lx %lx)) hres 0x%08lx\n", (int)(scl), (int)(sgn), \
+       (int)(hi), (ULONG)((ULONG64)(lo) >> 32), (ULONG)(ULONG64)(lo), out.scale, out.sign, out.Hi32, \
+       out.Mid32, out.Lo32, hres)
+
+/* A whole number i at scale 0. */
+#define expect_dec_int(i) \
+    do { \
+        if ((i) < 0) \
+            expect_dec(0, DECIMAL_NEG, 0, -(i)); \
+        else \
+            expect_dec(0, 0, 0, (i)); \
+    } while (0)
+
+static void test_VarDecFromI1(void)
+{
+    DECIMAL out = {};
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarDecFromI1);
+    for (i = -128; i < 128; i++) {
+        CONVERT(VarDecFromI1, (signed char)i); expect_dec_int(i);
+    }
+}
+
+static void test_VarDecFromI2(void)
+{
+    DECIMAL out = {};
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarDecFromI2);
+    for (i = -32768; i < 32768; i++) {
+        CONVERT(VarDecFromI2, (SHORT)i); expect_dec_int(i);
+    }
+}
+
+static void test_VarDecFromI4(void)
+{
+    DECIMAL out = {};
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarDecFromI4);
+    for (i = -32768; i < 32768; i++) {
+        CONVERT(VarDecFromI4, (LONG)i); expect_dec_int(i);
+    }
+}
+
+static void test_VarDecFromI8(void)
+{
+    DECIMAL out = {};
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarDecFromI8);
+    for (i = -32768; i < 32768; i++) {
+        CONVERT(VarDecFromI8, (LONG64)i); expect_dec_int(i);
+    }
+}
+
+static void test_VarDecFromUI1(void)
+{
+    DECIMAL out = {};
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarDecFromUI1);
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarDecFromUI1, (BYTE)i); expect_dec_int(i);
+    }
+}
+
+static void test_VarDecFromUI2(void)
+{
+    DECIMAL out = {};
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarDecFromUI2);
+    for (i = 0; i < 65536; i++) {
+        CONVERT(VarDecFromUI2, (USHORT)i); expect_dec_int(i);
+    }
+}
+
+static void test_VarDecFromUI4(void)
+{
+    DECIMAL out = {};
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarDecFromUI4);
+    for (i = 0; i < 65536; i++) {
+        CONVERT(VarDecFromUI4, (ULONG)i); expect_dec_int(i);
+    }
+}
+
+static void test_VarDecFromUI8(void)
+{
+    DECIMAL out = {};
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarDecFromUI8);
+    for (i = 0; i < 65536; i++) {
+        CONVERT(VarDecFromUI8, (ULONG64)i); expect_dec_int(i);
+    }
+}
+
+static void test_VarDecFromBool(void)
+{
+    DECIMAL out = {};
+    HRESULT hres;
+    int b;
+
+    /* Every true value is -1. */
+    skip_unavailable(VarDecFromBool);
+    for (b = -32768; b < 0; b++) {
+        CONVERT(VarDecFromBool, (VARIANT_BOOL)b); expect_dec(0, DECIMAL_NEG, 0, 1);
+    }
+}
+
+static void test_VarDecFromR4(void)
+{
+    DECIMAL out = {};
+    HRESULT hres;
+
+    /* Only the digits of the value as written are kept. */
+    skip_unavailable(VarDecFromR4);
+    CONVERT(VarDecFromR4, -0.6f); expect_dec(1, DECIMAL_NEG, 0, 6);
+    CONVERT(VarDecFromR4, -0.5f); expect_dec(1, DECIMAL_NEG, 0, 5);
+    CONVERT(VarDecFromR4, -0.4f); expect_dec(1, DECIMAL_NEG, 0, 4);
+    CONVERT(VarDecFromR4, 0.0f); expect_dec(0, 0, 0, 0);
+    CONVERT(VarDecFromR4, 0.4f); expect_dec(1, 0, 0, 4);
+    CONVERT(VarDecFromR4, 0.5f); expect_dec(1, 0, 0, 5);
+    CONVERT(VarDecFromR4, 0.6f); expect_dec(1, 0, 0, 6);
+}
+
+static void test_VarDecFromR8(void)
+{
+    DECIMAL out = {};
+    HRESULT hres;
+
+    skip_unavailable(VarDecFromR8);
+    CONVERT(VarDecFromR8, -0.6); expect_dec(1, DECIMAL_NEG, 0, 6);
+    CONVERT(VarDecFromR8, -0.5); expect_dec(1, DECIMAL_NEG, 0, 5);
+    CONVERT(VarDecFromR8, -0.4); expect_dec(1, DECIMAL_NEG, 0, 4);
+    CONVERT(VarDecFromR8, 0.0); expect_dec(0, 0, 0, 0);
+    CONVERT(VarDecFromR8, 0.4); expect_dec(1, 0, 0, 4);
+    CONVERT(VarDecFromR8, 0.5); expect_dec(1, 0, 0, 5);
+    CONVERT(VarDecFromR8, 0.6); expect_dec(1, 0, 0, 6);
+}
+
+static void test_VarDecFromDate(void)
+{
+    DECIMAL out = {};
+    HRESULT hres;
+
+    skip_unavailable(VarDecFromDate);
+    CONVERT(VarDecFromDate, -0.6); expect_dec(1, DECIMAL_NEG, 0, 6);
+    CONVERT(VarDecFromDate, -0.5); expect_dec(1, DECIMAL_NEG, 0, 5);
+    CONVERT(VarDecFromDate, -0.4); expect_dec(1, DECIMAL_NEG, 0, 4);
+    CONVERT(VarDecFromDate, 0.0); expect_dec(0, 0, 0, 0);
+    CONVERT(VarDecFromDate, 0.4); expect_dec(1, 0, 0, 4);
+    CONVERT(VarDecFromDate, 0.5); expect_dec(1, 0, 0, 5);
+    CONVERT(VarDecFromDate, 0.6); expect_dec(1, 0, 0, 6);
+}
+
+static void test_VarDecFromStr(void)
+{
+    DECIMAL out = {};
+    HRESULT hres;
+    OLECHAR buffer[256];
+
+    skip_unavailable(VarDecFromStr);
+    CONVERT_STR(VarDecFromStr, NULL); expect_hres(DISP_E_TYPEMISMATCH);
+    CONVERT_STR_EX(VarDecFromStr, "-1", 1033, LOCALE_NOUSEROVERRIDE); expect_dec(0, DECIMAL_NEG, 0, 1);
+    CONVERT_STR_EX(VarDecFromStr, "0", 1033, LOCALE_NOUSEROVERRIDE); expect_dec(0, 0, 0, 0);
+    CONVERT_STR_EX(VarDecFromStr, "1", 1033, LOCALE_NOUSEROVERRIDE); expect_dec(0, 0, 0, 1);
+    CONVERT_STR_EX(VarDecFromStr, "0.5", 1033, LOCALE_NOUSEROVERRIDE); expect_dec(1, 0, 0, 5);
+}
+
+static void test_VarDecFromCy(void)
+{
+    DECIMAL out = {};
+    HRESULT hres;
+    CY in;
+
+    /* The four places of a currency amount stay, also for zero. */
+    skip_unavailable(VarDecFromCy);
+    CONVERT_CY(VarDecFromCy, -10000); expect_dec(4, DECIMAL_NEG, 0, 10000);
+    CONVERT_CY(VarDecFromCy, 0); expect_dec(4, 0, 0, 0);
+    CONVERT_CY(VarDecFromCy, 10000); expect_dec(4, 0, 0, 10000);
+    CONVERT_CY(VarDecFromCy, 5000); expect_dec(4, 0, 0, 5000);
+}
+
+/* Decimal arithmetic */
+
+static HRESULT (WINAPI *pVarDecAbs)(const DECIMAL *, DECIMAL *);
+static HRESULT (WINAPI *pVarDecNeg)(const DECIMAL *, DECIMAL *);
+static HRESULT (WINAPI *pVarDecAdd)(const DECIMAL *, const DECIMAL *, DECIMAL *);
+static HRESULT (WINAPI *pVarDecSub)(const DECIMAL *, const DECIMAL *, DECIMAL *);
+static HRESULT (WINAPI *pVarDecCmp)(const DECIMAL *, const DECIMAL *);
+
+/* An operand set field by field: scale, sign, Hi32, Lo64. */
+#define SETDEC(dec, scl, sgn, hi, lo) \
+    (dec).scale = (BYTE)(scl); (dec).sign = (BYTE)(sgn); (dec).Hi32 = (ULONG)(hi); (dec).Lo64 = (ULONG64)(lo)
+
+#define MATH1(func) hres = p##func(&l, &out)
+#define MATH2(func) hres = p##func(&l, &r, &out)
+
+static void test_VarDecAbs(void)
+{
+    DECIMAL l = {}, out = {};
+    HRESULT hres;
+
+    /* The sign byte loses DECIMAL_NEG; nothing is validated. */
+    skip_unavailable(VarDecAbs);
+    SETDEC(l, 0, 0x80, 0, 1); MATH1(VarDecAbs); expect_dec(0, 0, 0, 1);
+    SETDEC(l, 0, 0, 0, 0); MATH1(VarDecAbs); expect_dec(0, 0, 0, 0);
+    SETDEC(l, 0, 0x80, 0, 0); MATH1(VarDecAbs); expect_dec(0, 0, 0, 0);
+    SETDEC(l, 0, 0, 0, 1); MATH1(VarDecAbs); expect_dec(0, 0, 0, 1);
+    SETDEC(l, 0, 0x7f, 0, 1); MATH1(VarDecAbs); expect_dec(0, 0x7f, 0, 1);
+    SETDEC(l, 0, 0x80, 29, 1); MATH1(VarDecAbs); expect_dec(0, 0, 29, 1);
+}
+
+static void test_VarDecNeg(void)
+{
+    DECIMAL l = {}, out = {};
+    HRESULT hres;
+
+    /* DECIMAL_NEG flips, also for zero; nothing is validated. */
+    skip_unavailable(VarDecNeg);
+    SETDEC(l, 0, 0x80, 0, 1); MATH1(VarDecNeg); expect_dec(0, 0, 0, 1);
+    SETDEC(l, 0, 0, 0, 0); MATH1(VarDecNeg); expect_dec(0, 0x80, 0, 0);
+    SETDEC(l, 0, 0x80, 0, 0); MATH1(VarDecNeg); expect_dec(0, 0, 0, 0);
+    SETDEC(l, 0, 0, 0, 1); MATH1(VarDecNeg); expect_dec(0, 0x80, 0, 1);
+    SETDEC(l, 0, 0x7f, 0, 1); MATH1(VarDecNeg); expect_dec(0, 0xff, 0, 1);
+    SETDEC(l, 0, 0x80, 29, 1); MATH1(VarDecNeg); expect_dec(0, 0, 29, 1);
+    SETDEC(l, 0, 0, 29, 1); MATH1(VarDecNeg); expect_dec(0, 0x80, 29, 1);
+}
+
+static void test_VarDecAdd(void)
+{
+    DECIMAL l = {}, r = {}, out = {};
+    HRESULT hres;
+
+    skip_unavailable(VarDecAdd);
+    SETDEC(l, 0, 0, 0, 0); SETDEC(r, 0, 0, 0, 0); MATH2(VarDecAdd); expect_dec(0, 0, 0, 0);
+    SETDEC(l, 0, 0, 0, 0); SETDEC(r, 0, 0x80, 0, 1); MATH2(VarDecAdd); expect_dec(0, 0x80, 0, 1);
+    SETDEC(l, 0, 0, 0, 0); SETDEC(r, 0, 0, 0, 1); MATH2(VarDecAdd); expect_dec(0, 0, 0, 1);
+    SETDEC(l, 0, 0, 0, 1); SETDEC(r, 0, 0, 0, 0); MATH2(VarDecAdd); expect_dec(0, 0, 0, 1);
+    SETDEC(l, 0, 0, 0, 1); SETDEC(r, 0, 0, 0, 1); MATH2(VarDecAdd); expect_dec(0, 0, 0, 2);
+    /* A zero sum has the sign of the right operand. */
+    SETDEC(l, 0, 0, 0, 1); SETDEC(r, 0, 0x80, 0, 1); MATH2(VarDecAdd); expect_dec(0, 0x80, 0, 0);
+    SETDEC(l, 0, 0, 0, 1); SETDEC(r, 0, 0x80, 0, 2); MATH2(VarDecAdd); expect_dec(0, 0x80, 0, 1);
+    SETDEC(l, 0, 0x80, 0, 0); SETDEC(r, 0, 0, 0, 1); MATH2(VarDecAdd); expect_dec(0, 0, 0, 1);
+    SETDEC(l, 0, 0x80, 0, 1); SETDEC(r, 0, 0, 0, 1); MATH2(VarDecAdd); expect_dec(0, 0, 0, 0);
+    SETDEC(l, 0, 0x80, 0, 1); SETDEC(r, 0, 0, 0, 2); MATH2(VarDecAdd); expect_dec(0, 0, 0, 1);
+    SETDEC(l, 0, 0x80, 0, 1); SETDEC(r, 0, 0x80, 0, 1); MATH2(VarDecAdd); expect_dec(0, 0x80, 0, 2);
+    SETDEC(l, 0, 0x80, 0, 2); SETDEC(r, 0, 0, 0, 1); MATH2(VarDecAdd); expect_dec(0, 0x80, 0, 1);
+
+    /* Carries and borrows across the 32-bit parts. */
+    SETDEC(l, 0, 0, 0, 0xffffffff); SETDEC(r, 0, 0x80, 0, 1); MATH2(VarDecAdd);
+    expect_dec(0, 0, 0, 0xfffffffe);
+    SETDEC(l, 0, 0, 0, 0xffffffff); SETDEC(r, 0, 0, 0, 1); MATH2(VarDecAdd);
+    expect_dec(0, 0, 0, 0x100000000ull);
+    SETDEC(l, 0, 0, 0, 0xffffffff); SETDEC(r, 0, 0, 0, 1); MATH2(VarDecAdd);
+    expect_dec(0, 0, 0, 0x100000000ull);
+    SETDEC(l, 0, 0, 0, 0xffffffff00000000ull); SETDEC(r, 0, 0, 0, 1); MATH2(VarDecAdd);
+    expect_dec(0, 0, 0, 0xffffffff00000001ull);
+    SETDEC(l, 0, 0, 0, 0xffffffff00000000ull); SETDEC(r, 0, 0x80, 0, 1); MATH2(VarDecAdd);
+    expect_dec(0, 0, 0, 0xfffffffeffffffffull);
+    SETDEC(l, 0, 0, 0, 0xffffffffffffffffull); SETDEC(r, 0, 0, 0, 1); MATH2(VarDecAdd);
+    expect_dec(0, 0, 1, 0);
+    SETDEC(l, 0, 0, 0, 0xffffffffffffffffull); SETDEC(r, 0, 0x80, 0, 1); MATH2(VarDecAdd);
+    expect_dec(0, 0, 0, 0xfffffffffffffffeull);
+    SETDEC(l, 0, 0, 0xffffffff, 0); SETDEC(r, 0, 0, 0, 1); MATH2(VarDecAdd);
+    expect_dec(0, 0, 0xffffffff, 1);
+    SETDEC(l, 0, 0, 0xffffffff, 0); SETDEC(r, 0, 0x80, 0, 1); MATH2(VarDecAdd);
+    expect_dec(0, 0, 0xfffffffe, 0xffffffffffffffffull);
+    SETDEC(l, 0, 0, 0xffffffff, 0xffffffffffffffffull); SETDEC(r, 0, 0x80, 0, 1); MATH2(VarDecAdd);
+    expect_dec(0, 0, 0xffffffff, 0xfffffffffffffffeull);
+
+    /* One more than the largest magnitude overflows. */
+    SETDEC(l, 0, 0, 0xffffffff, 0xffffffffffffffffull); SETDEC(r, 0, 0, 0, 1); MATH2(VarDecAdd);
+    ok(hres == DISP_E_OVERFLOW, "Expected overflow, got (%d,%d,%ld,(%8lx,%8lx)x) hres 0x%08lx\n", out.scale,
+       out.sign, out.Hi32, out.Mid32, out.Lo32, hres);
+
+    /* The sum has the larger scale. */
+    SETDEC(l, 2, 0, 0, 0); SETDEC(r, 0, 0, 0, 0); MATH2(VarDecAdd); expect_dec(2, 0, 0, 0);
+    SETDEC(l, 2, 0, 0, 100); SETDEC(r, 0, 0, 0, 1); MATH2(VarDecAdd); expect_dec(2, 0, 0, 200);
+}
+
+static void test_VarDecSub(void)
+{
+    DECIMAL l = {}, r = {}, out = {};
+    HRESULT hres;
+
+    /* Equal operands give a negative zero. */
+    skip_unavailable(VarDecSub);
+    SETDEC(l, 0, 0, 0, 0); SETDEC(r, 0, 0, 0, 0); MATH2(VarDecSub); expect_dec(0, 0x80, 0, 0);
+    SETDEC(l, 0, 0, 0, 0); SETDEC(r, 0, 0, 0, 1); MATH2(VarDecSub); expect_dec(0, 0x80, 0, 1);
+    SETDEC(l, 0, 0, 0, 1); SETDEC(r, 0, 0, 0, 1); MATH2(VarDecSub); expect_dec(0, 0x80, 0, 0);
+    SETDEC(l, 0, 0, 0, 1); SETDEC(r, 0, 0x80, 0, 1); MATH2(VarDecSub); expect_dec(0, 0, 0, 2);
+}
+
+static void test_VarDecCmp(void)
+{
+    DECIMAL l = {}, r = {};
+    HRESULT hres;
+
+    skip_unavailable(VarDecCmp);
+    SETDEC(l, 0, 0, 0, 1); SETDEC(r, 0, 0, 0, 1); hres = pVarDecCmp(&l, &r); expect_hres(VARCMP_EQ);
+    SETDEC(l, 0, 0, 0, 1); SETDEC(r, 0, 0, 0, 0); hres = pVarDecCmp(&l, &r); expect_hres(VARCMP_GT);
+    SETDEC(l, 0, 0, 0, 0); SETDEC(r, 0, 0, 0, 1); hres = pVarDecCmp(&l, &r); expect_hres(VARCMP_LT);
+}
+
+#undef MATH1
+#undef MATH2
+
+/* Conversions to VT_BOOL */
+
+static HRESULT (WINAPI *pVarBoolFromI1)(signed char, VARIANT_BOOL *);
+static HRESULT (WINAPI *pVarBoolFromUI1)(BYTE, VARIANT_BOOL *);
+static HRESULT (WINAPI *pVarBoolFromI2)(SHORT, VARIANT_BOOL *);
+static HRESULT (WINAPI *pVarBoolFromUI2)(USHORT, VARIANT_BOOL *);
+static HRESULT (WINAPI *pVarBoolFromI4)(LONG, VARIANT_BOOL *);
+static HRESULT (WINAPI *pVarBoolFromUI4)(ULONG, VARIANT_BOOL *);
+static HRESULT (WINAPI *pVarBoolFromR4)(FLOAT, VARIANT_BOOL *);
+static HRESULT (WINAPI *pVarBoolFromR8)(DOUBLE, VARIANT_BOOL *);
+static HRESULT (WINAPI *pVarBoolFromCy)(CY, VARIANT_BOOL *);
+static HRESULT (WINAPI *pVarBoolFromI8)(LONG64, VARIANT_BOOL *);
+static HRESULT (WINAPI *pVarBoolFromUI8)(ULONG64, VARIANT_BOOL *);
+static HRESULT (WINAPI *pVarBoolFromDec)(DECIMAL *, VARIANT_BOOL *);
+static HRESULT (WINAPI *pVarBoolFromDate)(DATE, VARIANT_BOOL *);
+static HRESULT (WINAPI *pVarBoolFromStr)(OLECHAR *, LCID, ULONG, VARIANT_BOOL *);
+
+#define expect_value(x) check_value(VARIANT_BOOL, "%d", (int)out, x)
+#define expect_code(x) check_code(VARIANT_BOOL, "%d", (int)out, x)
+
+/* Zero is VARIANT_FALSE, every other value VARIANT_TRUE. */
+#define expect_truth(i) \
+    do { \
+        if (i) \
+            expect_value(VARIANT_TRUE); \
+        else \
+            expect_value(VARIANT_FALSE); \
+    } while (0)
+
+static void test_VarBoolFromI1(void)
+{
+    VARIANT_BOOL out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarBoolFromI1);
+    for (i = -128; i < 128; i++) {
+        CONVERT(VarBoolFromI1, (signed char)i); expect_truth(i);
+    }
+}
+
+static void test_VarBoolFromUI1(void)
+{
+    VARIANT_BOOL out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarBoolFromUI1);
+    for (i = 0; i < 256; i++) {
+        CONVERT(VarBoolFromUI1, (BYTE)i); expect_truth(i);
+    }
+}
+
+static void test_VarBoolFromI2(void)
+{
+    VARIANT_BOOL out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarBoolFromI2);
+    for (i = -32768; i < 32768; i++) {
+        CONVERT(VarBoolFromI2, (SHORT)i); expect_truth(i);
+    }
+}
+
+static void test_VarBoolFromUI2(void)
+{
+    VARIANT_BOOL out = 0;
+    HRESULT hres;
+    int i;
+
+    skip_unavailable(VarBoolFromUI2);
+    for (i = 0; i < 65536; i++) {
+        CONVERT(VarBoolFromUI2, (USHORT)i); expect_truth(i);
+    }
+}
+
+static void test_VarBoolFromI4(void)
+{
+    VARIANT_BOOL out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarBoolFromI4);
+    CONVERT(VarBoolFromI4, (LONG)0x80000000); expect_value(VARIANT_TRUE);
+    CONVERT(VarBoolFromI4, -1); expect_value(VARIANT_TRUE);
+    CONVERT(VarBoolFromI4, 0); expect_value(VARIANT_FALSE);
+    CONVERT(VarBoolFromI4, 1); expect_value(VARIANT_TRUE);
+    CONVERT(VarBoolFromI4, 0x7fffffff); expect_value(VARIANT_TRUE);
+}
+
+static void test_VarBoolFromUI4(void)
+{
+    VARIANT_BOOL out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarBoolFromUI4);
+    CONVERT(VarBoolFromUI4, 0); expect_value(VARIANT_FALSE);
+    CONVERT(VarBoolFromUI4, 1); expect_value(VARIANT_TRUE);
+    CONVERT(VarBoolFromUI4, 0x80000000); expect_value(VARIANT_TRUE);
+}
+
+static void test_VarBoolFromR4(void)
+{
+    VARIANT_BOOL out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarBoolFromR4);
+    CONVERT(VarBoolFromR4, -1.0f); expect_value(VARIANT_TRUE);
+    CONVERT(VarBoolFromR4, 0.0f); expect_value(VARIANT_FALSE);
+    CONVERT(VarBoolFromR4, 1.0f); expect_value(VARIANT_TRUE);
+    CONVERT(VarBoolFromR4, 1.5f); expect_value(VARIANT_TRUE);
+
+    /* Fractions are not rounded first. */
+    CONVERT(VarBoolFromR4, -1.5f); expect_value(VARIANT_TRUE);
+    CONVERT(VarBoolFromR4, -0.6f); expect_value(VARIANT_TRUE);
+    CONVERT(VarBoolFromR4, -0.5f); expect_value(VARIANT_TRUE);
+    CONVERT(VarBoolFromR4, -0.4f); expect_value(VARIANT_TRUE);
+    CONVERT(VarBoolFromR4, 0.4f); expect_value(VARIANT_TRUE);
+    CONVERT(VarBoolFromR4, 0.5f); expect_value(VARIANT_TRUE);
+    CONVERT(VarBoolFromR4, 0.6f); expect_value(VARIANT_TRUE);
+    CONVERT(VarBoolFromR4, 1.5f); expect_value(VARIANT_TRUE);
+}
+
+static void test_VarBoolFromR8(void)
+{
+    VARIANT_BOOL out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarBoolFromR8);
+    CONVERT(VarBoolFromR8, -1.0); expect_value(VARIANT_TRUE);
+    CONVERT(VarBoolFromR8, -0.0); expect_value(VARIANT_FALSE);
+    CONVERT(VarBoolFromR8, 1.0); expect_value(VARIANT_TRUE);
+}
+
+static void test_VarBoolFromCy(void)
+{
+    VARIANT_BOOL out = 0;
+    HRESULT hres;
+    CY in;
+
+    skip_unavailable(VarBoolFromCy);
+    CONVERT_CY(VarBoolFromCy, -32769 * (LONG64)10000); expect_value(VARIANT_TRUE);
+    CONVERT_CY(VarBoolFromCy, -32768 * (LONG64)10000); expect_value(VARIANT_TRUE);
+    CONVERT_CY(VarBoolFromCy, -10000); expect_value(VARIANT_TRUE);
+    CONVERT_CY(VarBoolFromCy, 0); expect_value(VARIANT_FALSE);
+    CONVERT_CY(VarBoolFromCy, 10000); expect_value(VARIANT_TRUE);
+    CONVERT_CY(VarBoolFromCy, 32767 * (LONG64)10000); expect_value(VARIANT_TRUE);
+    CONVERT_CY(VarBoolFromCy, 32768 * (LONG64)10000); expect_value(VARIANT_TRUE);
+}
+
+static void test_VarBoolFromI8(void)
+{
+    VARIANT_BOOL out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarBoolFromI8);
+    CONVERT(VarBoolFromI8, -1); expect_value(VARIANT_TRUE);
+    CONVERT(VarBoolFromI8, 0); expect_value(VARIANT_FALSE);
+    CONVERT(VarBoolFromI8, 1); expect_value(VARIANT_TRUE);
+}
+
+static void test_VarBoolFromUI8(void)
+{
+    VARIANT_BOOL out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarBoolFromUI8);
+    CONVERT(VarBoolFromUI8, 0); expect_value(VARIANT_FALSE);
+    CONVERT(VarBoolFromUI8, 1); expect_value(VARIANT_TRUE);
+}
+
+static void test_VarBoolFromDec(void)
+{
+    VARIANT_BOOL out = 0;
+    HRESULT hres;
+    DECIMAL in;
+
+    skip_unavailable(VarBoolFromDec);
+    if (export_probe("VarDecAdd")) {
+        CONVERT_INVALID_DECIMALS(VarBoolFromDec, expect_code(E_INVALIDARG));
+    }
+    if (export_probe("VarDecAdd")) {
+        CONVERT_INVALID_DECIMALS(VarBoolFromDec, expect_code(E_INVALIDARG));
+    }
+    CONVERT_DEC(VarBoolFromDec, 0, 0x80, 0, 1); expect_value(VARIANT_TRUE);
+    CONVERT_DEC(VarBoolFromDec, 0, 0, 0, 0); expect_value(VARIANT_FALSE);
+    CONVERT_DEC(VarBoolFromDec, 0, 0, 0, 1); expect_value(VARIANT_TRUE);
+    CONVERT_DEC(VarBoolFromDec, 0, 0, 1, 0); expect_value(VARIANT_TRUE);
+    CONVERT_DEC(VarBoolFromDec, 2, 0, 0, 10000); expect_value(VARIANT_TRUE);
+    CONVERT_DEC(VarBoolFromDec, 2, 0x80, 0, 10000); expect_value(VARIANT_TRUE);
+}
+
+static void test_VarBoolFromDate(void)
+{
+    VARIANT_BOOL out = 0;
+    HRESULT hres;
+
+    skip_unavailable(VarBoolFromDate);
+    CONVERT(VarBoolFromDate, -1.0); expect_value(VARIANT_TRUE);
+    CONVERT(VarBoolFromDate, -0.0); expect_value(VARIANT_FALSE);
+    CONVERT(VarBoolFromDate, 1.0); expect_value(VARIANT_TRUE);
+}
+
+static void test_VarBoolFromStr(void)
+{
+    VARIANT_BOOL out = 0;
+    HRESULT hres;
+    OLECHAR buffer[256];
+    LCID lcid;
+
+    skip_unavailable(VarBoolFromStr);
+    CONVERT_STR(VarBoolFromStr, NULL);
+    if (hres != E_INVALIDARG)
+        expect_code(DISP_E_TYPEMISMATCH);
+
+    /* The English words always; "#TRUE#" and "#FALSE#" only as written. */
+    CONVERT_STR(VarBoolFromStr, "#FALSE#"); expect_value(VARIANT_FALSE);
+    CONVERT_STR(VarBoolFromStr, "#TRUE#"); expect_value(VARIANT_TRUE);
+    CONVERT_STR(VarBoolFromStr, "#False#"); expect_code(DISP_E_TYPEMISMATCH);
+    CONVERT_STR(VarBoolFromStr, "false"); expect_value(VARIANT_FALSE);
+    CONVERT_STR(VarBoolFromStr, "False"); expect_value(VARIANT_FALSE);
+    CONVERT_STR_EX(VarBoolFromStr, "On", 1033, 0xffffffff); expect_code(DISP_E_TYPEMISMATCH);
+    CONVERT_STR_EX(VarBoolFromStr, "Yes", 1033, 0xffffffff); expect_code(DISP_E_TYPEMISMATCH);
+
+    /* The locale's own words only with VARIANT_LOCALBOOL. */
+    lcid = 1036;
+    CONVERT_STR_EX(VarBoolFromStr, "#FALSE#", lcid, 0); expect_value(VARIANT_FALSE);
+    CONVERT_STR_EX(VarBoolFromStr, "#TRUE#", lcid, 0); expect_value(VARIANT_TRUE);
+    CONVERT_STR_EX(VarBoolFromStr, "#FALSE#", lcid, VARIANT_LOCALBOOL); expect_value(VARIANT_FALSE);
+    CONVERT_STR_EX(VarBoolFromStr, "#TRUE#", lcid, VARIANT_LOCALBOOL); expect_value(VARIANT_TRUE);
+    CONVERT_STR_EX(VarBoolFromStr, "false", lcid, 0); expect_value(VARIANT_FALSE);
+    CONVERT_STR_EX(VarBoolFromStr, "False", lcid, 0); expect_value(VARIANT_FALSE);
+    if (export_probe("GetVarConversionLocaleSetting") && export_probe("VarI8FromI1")) {
+        CONVERT_STR_EX(VarBoolFromStr, "faux", lcid, 0); expect_code(DISP_E_TYPEMISMATCH);
+        CONVERT_STR_EX(VarBoolFromStr, "faux", lcid, VARIANT_LOCALBOOL); expect_value(VARIANT_FALSE);
+        CONVERT_STR_EX(VarBoolFromStr, "Faux", lcid, VARIANT_LOCALBOOL); expect_value(VARIANT_FALSE);
+        lcid = 1045;
+        CONVERT_STR_EX(VarBoolFromStr, "faux", lcid, VARIANT_LOCALBOOL); expect_code(DISP_E_TYPEMISMATCH);
+    }
+
+    /* Numbers in the locale's form: zero is false. */
+    CONVERT_STR_EX(VarBoolFromStr, "0", lcid, 0); expect_value(VARIANT_FALSE);
+    CONVERT_STR_EX(VarBoolFromStr, "-1", lcid, 0); expect_value(VARIANT_TRUE);
+    CONVERT_STR_EX(VarBoolFromStr, "+1", lcid, 0); expect_value(VARIANT_TRUE);
+    if (export_probe("GetVarConversionLocaleSetting") && export_probe("VarI8FromI1")) {
+        CONVERT_STR_EX(VarBoolFromStr, "0.1", lcid, 0); expect_code(DISP_E_TYPEMISMATCH);
+    }
+    CONVERT_STR(VarBoolFromStr, "0.1"); expect_value(VARIANT_TRUE);
+}
+
+#undef expect_value
+#undef expect_code
+#undef expect_truth
+
+/* BSTR conversions and allocation */
+
+static HRESULT (WINAPI *pVarBstrFromR4)(FLOAT, LCID, ULONG, BSTR *);
+static HRESULT (WINAPI *pVarBstrFromDate)(DATE, LCID, ULONG, BSTR *);
+
+/* The length prefix: the byte count in the 32 bits before the text. */
+static DWORD bstr_prefix(BSTR str)
+{
+    return ((const DWORD *)str)[-1];
+}
+
+static void test_VarBstrFromR4(void)
+{
+    static const OLECHAR expected[] = u"654322.3";
+    BSTR bstr = NULL;
+    HRESULT hres;
+
+    skip_unavailable(VarBstrFromR4);
+    /* 654322.25 has seven digits before its last one, a tie, which goes up. */
+    hres = pVarBstrFromR4(654322.25f, 1033, 0, &bstr);
+    ok(hres == S_OK, "got hres 0x%08lx\n", hres);
+    if (!bstr)
+        return;
+    todo("vole") {
+        ok(SysStringLen(bstr) == 8 && !lstrcmpW(bstr, expected), "string different\n");
+    }
+    SysFreeString(bstr);
+}
+
+/* A date as text in the English (United States) formats. */
+#define BSTR_DATE(dt, str) \
+    do { \
+        char buffer[256]; \
+        SysFreeString(bstr); \
+        bstr = NULL; \
+        hres = pVarBstrFromDate(dt, 1033, LOCALE_NOUSEROVERRIDE, &bstr); \
+        buffer[0] = 0; \
+        if (bstr && !WideCharToMultiByte(CP_ACP, 0, bstr, -1, buffer, sizeof(buffer), NULL, NULL)) \
+            buffer[0] = 0; \
+        ok(hres == S_OK && !lstrcmpA(buffer, str), "Expected '%s', got '%s', hres = 0x%08lx\n", str, buffer, hres); \
+    } while (0)
+
+static void test_VarBstrFromDate(void)
+{
+    BSTR bstr = NULL;
+    HRESULT hres;
+
+    skip_unavailable(VarBstrFromDate);
+    BSTR_DATE(0.0, "12:00:00 AM");
+    BSTR_DATE(3.34, "1/2/1900 8:09:36 AM");
+    BSTR_DATE(3339.34, "2/20/1909 8:09:36 AM");
+    BSTR_DATE(365.0, "12/30/1900");
+    BSTR_DATE(365.25, "12/30/1900 6:00:00 AM");
+    BSTR_DATE(1461.0, "12/31/1903");
+    BSTR_DATE(1461.5, "12/31/1903 12:00:00 PM");
+    SysFreeString(bstr);
+}
+
+#undef BSTR_DATE
+
+/* A BSTR made by hand: only its prefix is set. */
+struct hand_bstr {
+    DWORD dwLen;
+    OLECHAR szString[5];
+};
+
+static void test_SysStringLen(void)
+{
+    struct hand_bstr bstr;
+    BSTR str = bstr.szString;
+
+    bstr.dwLen = 0;
+    ok(SysStringLen(str) == 0, "Expected dwLen 0, got %d\n", SysStringLen(str));
+    bstr.dwLen = 2;
+    ok(SysStringLen(str) == 1, "Expected dwLen 1, got %d\n", SysStringLen(str));
+}
+
+static void test_SysStringByteLen(void)
+{
+    struct hand_bstr bstr;
+    BSTR str = bstr.szString;
+
+    bstr.dwLen = 0;
+    ok(SysStringByteLen(str) == 0, "Expected dwLen 0, got %d\n", SysStringByteLen(str));
+    bstr.dwLen = 2;
+    ok(SysStringByteLen(str) == 2, "Expected dwLen 2, got %d\n", SysStringByteLen(str));
+}
+
+static void test_SysAllocString(void)
+{
+    static const OLECHAR szTest[] = u"Test";
+    BSTR str;
+
+    str = SysAllocString(NULL);
+    ok(str == NULL, "Expected NULL, got %p\n", str);
+
+    str = SysAllocString(szTest);
+    ok(str != NULL, "Expected non-NULL\n");
+    if (!str)
+        return;
+    ok(bstr_prefix(str) == 8, "Expected 8, got %ld\n", bstr_prefix(str));
+    ok(!lstrcmpW(str, szTest), "String different\n");
+    SysFreeString(str);
+}
+
+static void test_SysAllocStringLen(void)
+{
+    static const OLECHAR szTest[] = u"Test";
+    BSTR str;
+
+    str = SysAllocStringLen(NULL, 0);
+    ok(str != NULL, "Expected non-NULL\n");
+    if (str) {
+        ok(bstr_prefix(str) == 0, "Expected 0, got %ld\n", bstr_prefix(str));
+        ok(!str[0], "String not empty\n");
+        SysFreeString(str);
+    }
+
+    str = SysAllocStringLen(szTest, 4);
+    ok(str != NULL, "Expected non-NULL\n");
+    if (!str)
+        return;
+    ok(bstr_prefix(str) == 8, "Expected 8, got %ld\n", bstr_prefix(str));
+    ok(!lstrcmpW(str, szTest), "String different\n");
+    SysFreeString(str);
+}
+
+static void test_SysAllocStringByteLen(void)
+{
+    static const OLECHAR szTest[] = u"Test";
+    static const char szTestA[] = {'T', 'e', 's', 't', '\0', '?'};
+    BSTR str;
+
+    /* A count of 2 GiB and more is refused before the source is read. */
+    str = SysAllocStringByteLen(szTestA, 0x80000000);
+    ok(str == NULL, "Expected NULL, got %p\n", str);
+
+    str = SysAllocStringByteLen(NULL, 0);
+    ok(str != NULL, "Expected non-NULL\n");
+    if (str) {
+        ok(bstr_prefix(str) == 0, "Expected 0, got %ld\n", bstr_prefix(str));
+        ok(!str[0], "String not empty\n");
+        SysFreeString(str);
+    }
+
+    str = SysAllocStringByteLen(szTestA, 4);
+    ok(str != NULL, "Expected non-NULL\n");
+    if (str) {
+        ok(bstr_prefix(str) == 4, "Expected 4, got %ld\n", bstr_prefix(str));
+        ok(!lstrcmpA((LPCSTR)str, "Test"), "String different\n");
+        SysFreeString(str);
+    }
+
+    /* An odd count: the byte after the last is zero. */
+    str = SysAllocStringByteLen(szTestA, 3);
+    ok(str != NULL, "Expected non-NULL\n");
+    if (str) {
+        ok(bstr_prefix(str) == 3, "Expected 3, got %ld\n", bstr_prefix(str));
+        ok(!lstrcmpA((LPCSTR)str, "Tes"), "String different\n");
+        SysFreeString(str);
+    }
+
+    str = SysAllocStringByteLen((LPCSTR)szTest, 8);
+    ok(str != NULL, "Expected non-NULL\n");
+    if (str) {
+        ok(bstr_prefix(str) == 8, "Expected 8, got %ld\n", bstr_prefix(str));
+        ok(!lstrcmpW(str, szTest), "String different\n");
+        SysFreeString(str);
+    }
+}
+
+static void test_SysReAllocString(void)
+{
+    static const OLECHAR szTest[] = u"Test";
+    static const OLECHAR szSmaller[] = u"x";
+    static const OLECHAR szLarger[] = u"Larger";
+    BSTR str, old;
+    INT changed;
+
+    str = SysAllocStringLen(szTest, 4);
+    ok(str != NULL, "Expected non-NULL\n");
+    if (!str)
+        return;
+    ok(bstr_prefix(str) == 8, "Expected 8, got %ld\n", bstr_prefix(str));
+    ok(!lstrcmpW(str, szTest), "String different\n");
+
+    /* A shorter string stays where it is. */
+    old = str;
+    changed = SysReAllocString(&str, szSmaller);
+    ok(changed == 1, "Expected 1, got %d\n", changed);
+    ok(str == old, "Created new string\n");
+    ok(str && bstr_prefix(str) == 2, "Expected 2, got %ld\n", str ? bstr_prefix(str) : 0);
+    ok(str && !lstrcmpW(str, szSmaller), "String different\n");
+
+    changed = SysReAllocString(&str, szLarger);
+    ok(changed == 1, "Expected 1, got %d\n", changed);
+    ok(str && bstr_prefix(str) == 12, "Expected 12, got %ld\n", str ? bstr_prefix(str) : 0);
+    ok(str && !lstrcmpW(str, szLarger), "String different\n");
+
+    SysFreeString(str);
+}
+
+static void test_SysReAllocStringLen(void)
+{
+    static const OLECHAR szTest[] = u"Test";
+    static const OLECHAR szSmaller[] = u"x";
+    static const OLECHAR szLarger[] = u"Larger";
+    BSTR str, old;
+    INT changed;
+
+    str = SysAllocStringLen(szTest, 4);
+    ok(str != NULL, "Expected non-NULL\n");
+    if (!str)
+        return;
+    ok(bstr_prefix(str) == 8, "Expected 8, got %ld\n", bstr_prefix(str));
+    ok(!lstrcmpW(str, szTest), "String different\n");
+
+    old = str;
+    changed = SysReAllocStringLen(&str, szSmaller, 1);
+    ok(changed == 1, "Expected 1, got %d\n", changed);
+    ok(str == old, "Created new string\n");
+    ok(str && bstr_prefix(str) == 2, "Expected 2, got %ld\n", str ? bstr_prefix(str) : 0);
+    ok(str && !lstrcmpW(str, szSmaller), "String different\n");
+
+    changed = SysReAllocStringLen(&str, szLarger, 6);
+    ok(changed == 1, "Expected 1, got %d\n", changed);
+    ok(str && bstr_prefix(str) == 12, "Expected 12, got %ld\n", str ? bstr_prefix(str) : 0);
+    ok(str && !lstrcmpW(str, szLarger), "String different\n");
+
+    SysFreeString(str);
+}
+
+static void test_copy_binary_bstr(void)
+{
+    static const char szTestA[] = {'T', 'e', 's', 't', '\0', '?'};
+    VARIANT vSrc, vDst;
+    BSTR bstr, copy;
+    HRESULT hres;
+
+    /* Three bytes: a copy by whole characters would lose the last. */
+    bstr = SysAllocStringByteLen(szTestA, 3);
+    ok(bstr != NULL, "Expected non-NULL\n");
+    if (!bstr)
+        return;
+    VariantInit(&vSrc);
+    VariantInit(&vDst);
+    V_VT(&vSrc) = VT_BSTR;
+    V_BSTR(&vSrc) = bstr;
+    hres = VariantCopy(&vDst, &vSrc);
+    ok(hres == S_OK, "Failed to copy binary bstring with hres 0x%08lx\n", hres);
+    copy = hres == S_OK && V_VT(&vDst) == VT_BSTR ? V_BSTR(&vDst) : NULL;
+    ok(copy && bstr_prefix(copy) == 3, "Expected 3, got %ld\n", copy ? bstr_prefix(copy) : 0);
+    ok(copy && !lstrcmpA((LPCSTR)copy, "Tes"), "String different\n");
+    SysFreeString(copy);
+    SysFreeString(bstr);
+}
+
 /* The sub-tests run in a fixed order: for each target type its
    conversions, then the copy and change tests of that type. */
 extern "C" void vartype_entry(void)
@@ -2309,4 +4581,132 @@ extern "C" void vartype_entry(void)
     test_VarUI8FromDec();
     test_VarUI8FromDate();
     test_VarUI8FromStr();
+
+    /* VT_R4 */
+    test_VarR4FromI1();
+    test_VarR4FromUI1();
+    test_VarR4FromI2();
+    test_VarR4FromUI2();
+    test_VarR4FromI4();
+    test_VarR4FromUI4();
+    test_VarR4FromR8();
+    test_VarR4FromBool();
+    test_VarR4FromCy();
+    test_VarR4FromI8();
+    test_VarR4FromUI8();
+    test_VarR4FromDec();
+    test_VarR4FromDate();
+    test_VarR4FromStr();
+
+    /* VT_R8 */
+    test_VarR8FromI1();
+    test_VarR8FromUI1();
+    test_VarR8FromI2();
+    test_VarR8FromUI2();
+    test_VarR8FromI4();
+    test_VarR8FromUI4();
+    test_VarR8FromR4();
+    test_VarR8FromBool();
+    test_VarR8FromCy();
+    test_VarR8FromI8();
+    test_VarR8FromUI8();
+    test_VarR8FromDec();
+    test_VarR8FromDate();
+    test_VarR8FromStr();
+    test_VarR8Round();
+
+    /* VT_DATE */
+    test_VarDateFromI1();
+    test_VarDateFromUI1();
+    test_VarDateFromI2();
+    test_VarDateFromUI2();
+    test_VarDateFromI4();
+    test_VarDateFromUI4();
+    test_VarDateFromR4();
+    test_VarDateFromR8();
+    test_VarDateFromBool();
+    test_VarDateFromCy();
+    test_VarDateFromI8();
+    test_VarDateFromUI8();
+    test_VarDateFromDec();
+    test_VarDateFromStr();
+
+    /* VT_CY */
+    test_VarCyFromI1();
+    test_VarCyFromUI1();
+    test_VarCyFromI2();
+    test_VarCyFromUI2();
+    test_VarCyFromI4();
+    test_VarCyFromUI4();
+    test_VarCyFromR4();
+    test_VarCyFromR8();
+    test_VarCyFromBool();
+    test_VarCyFromI8();
+    test_VarCyFromUI8();
+    test_VarCyFromDec();
+    test_VarCyFromDate();
+
+    test_VarCyAdd();
+    test_VarCyMul();
+    test_VarCySub();
+    test_VarCyAbs();
+    test_VarCyNeg();
+    test_VarCyMulI4();
+    test_VarCyMulI8();
+    test_VarCyCmp();
+    test_VarCyCmpR8();
+    test_VarCyRound();
+    test_VarCyFix();
+    test_VarCyInt();
+
+    /* VT_DECIMAL */
+    test_VarDecFromI1();
+    test_VarDecFromI2();
+    test_VarDecFromI4();
+    test_VarDecFromI8();
+    test_VarDecFromUI1();
+    test_VarDecFromUI2();
+    test_VarDecFromUI4();
+    test_VarDecFromUI8();
+    test_VarDecFromR4();
+    test_VarDecFromR8();
+    test_VarDecFromDate();
+    test_VarDecFromStr();
+    test_VarDecFromCy();
+    test_VarDecFromDate();
+    test_VarDecFromBool();
+
+    test_VarDecAbs();
+    test_VarDecNeg();
+    test_VarDecAdd();
+    test_VarDecSub();
+    test_VarDecCmp();
+
+    /* VT_BOOL */
+    test_VarBoolFromI1();
+    test_VarBoolFromUI1();
+    test_VarBoolFromI2();
+    test_VarBoolFromUI2();
+    test_VarBoolFromI4();
+    test_VarBoolFromUI4();
+    test_VarBoolFromR4();
+    test_VarBoolFromR8();
+    test_VarBoolFromCy();
+    test_VarBoolFromI8();
+    test_VarBoolFromUI8();
+    test_VarBoolFromDec();
+    test_VarBoolFromDate();
+    test_VarBoolFromStr();
+
+    /* BSTR */
+    test_VarBstrFromR4();
+    test_VarBstrFromDate();
+    test_SysStringLen();
+    test_SysStringByteLen();
+    test_SysAllocString();
+    test_SysAllocStringLen();
+    test_SysAllocStringByteLen();
+    test_SysReAllocString();
+    test_SysReAllocStringLen();
+    test_copy_binary_bstr();
 }

@@ -1,0 +1,959 @@
+/* Tests of oleaut32's variant management: the life of a VARIANT over the
+   whole type space, the two-step conversion of text to numbers, and the
+   conversions between DATEs and calendar dates. */
+#include <windows.h>
+#include <oleauto.h>
+
+#include <math.h>
+#include <string.h>
+
+#include "test.h"
+
+/* oleaut32.dll, loaded once by the entry and never freed. */
+static HMODULE oleaut32_handle;
+
+/* The exports the sub-tests bind for themselves. */
+static HRESULT (WINAPI *pVarParseNumFromStr)(LPCOLESTR, LCID, ULONG, NUMPARSE *, BYTE *);
+static HRESULT (WINAPI *pVarNumFromParseNum)(NUMPARSE *, BYTE *, ULONG, VARIANT *);
+static HRESULT (WINAPI *pVarUdateFromDate)(DATE, ULONG, UDATE *);
+static HRESULT (WINAPI *pVarDateFromUdate)(UDATE *, ULONG, DATE *);
+static INT (WINAPI *pSystemTimeToVariantTime)(LPSYSTEMTIME, double *);
+static INT (WINAPI *pVariantTimeToSystemTime)(double, LPSYSTEMTIME);
+static INT (WINAPI *pDosDateTimeToVariantTime)(USHORT, USHORT, double *);
+static INT (WINAPI *pVariantTimeToDosDateTime)(double, USHORT *, USHORT *);
+
+/* Binds the export func; when the library lacks it, traces so and leaves
+   the sub-test. */
+#define skip_unavailable(func) \
+    do { \
+        p##func = (decltype(p##func))GetProcAddress(oleaut32_handle, #func); \
+        if (!p##func) { \
+            trace("function " #func " not available, not testing it\n"); \
+            return; \
+        } \
+    } while (0)
+
+/* Whether the library exports the marker function name; asked afresh at
+   every point of use, never called. */
+static BOOL export_probe(const char *name)
+{
+    return GetProcAddress(oleaut32_handle, name) != NULL;
+}
+
+/* A check reported at the line of a table row rather than of the call. */
+#define ok_at(line) (test_set_location(__FILE_NAME__, (line)), 0) ? 0 : test_ok
+
+/* The four VARTYPE flag bits in all 16 combinations, in sweep order. */
+static const USHORT vt_extra_flags[16] = {
+    0, 0x1000, 0x2000, 0x4000, 0x8000, 0x3000, 0x5000, 0x9000,
+    0x7000, 0xB000, 0xD000, 0xF000, 0x6000, 0xA000, 0xE000, 0xC000,
+};
+
+/* The swept base types: 0 to 82 and 4085 to 4095. */
+#define VT_SWEEP_LAST_LOW 82
+#define VT_SWEEP_FIRST_HIGH 4085
+#define VT_SWEEP_LAST 4095
+
+/* A sweep over the flag entries (in table order) and, inside each, over
+   the base types.  A sweep runs only while the library is the newer one:
+   that is asked before every pass, and a missing export ends the sweep. */
+struct vt_sweep {
+    int pass; /* the index of the flag entry */
+    VARTYPE base;
+    USHORT extra;
+};
+
+static void vt_sweep_start(struct vt_sweep *s)
+{
+    s->pass = -1;
+    s->base = VT_SWEEP_LAST;
+    s->extra = 0;
+}
+
+/* Moves to the next case, leaving out the flag entries that have a bit of
+   skip_bits; FALSE when the sweep is over. */
+static BOOL vt_sweep_next(struct vt_sweep *s, USHORT skip_bits)
+{
+    if (s->pass >= 0 && s->base != VT_SWEEP_LAST) {
+        s->base = s->base == VT_SWEEP_LAST_LOW ? VT_SWEEP_FIRST_HIGH : (VARTYPE)(s->base + 1);
+        return TRUE;
+    }
+    do {
+        if (++s->pass >= 16)
+            return FALSE;
+    } while (vt_extra_flags[s->pass] & skip_bits);
+    if (!export_probe("VarI1FromI2")) {
+        s->pass = 16;
+        return FALSE;
+    }
+    s->extra = vt_extra_flags[s->pass];
+    s->base = 0;
+    return TRUE;
+}
+
+/* The swept VARIANT of the case: 16 zero bytes and the case's type; a
+   reference points at storage when storage is given. */
+static void sweep_variant(VARIANT *v, const struct vt_sweep *s, void *storage)
+{
+    memset(v, 0, sizeof(*v));
+    V_VT(v) = s->base | s->extra;
+    if (storage && (s->extra & VT_BYREF))
+        V_BYREF(v) = storage;
+}
+
+/* Whether base | extra is a type that VariantClear and VariantCopy accept. */
+static BOOL is_valid_clear_vt(VARTYPE base, USHORT extra)
+{
+    if (!(base <= VT_DECIMAL || (base >= VT_I1 && base <= VT_UINT) || base == VT_RECORD || base == VT_CLSID))
+        return FALSE;
+    if (extra != 0 && extra != VT_ARRAY && extra != VT_BYREF && extra != (VT_ARRAY | VT_BYREF))
+        return FALSE;
+    if ((base == VT_EMPTY || base == VT_NULL) && extra)
+        return FALSE;
+    if (base == VT_RECORD && !export_probe("SafeArraySetRecordInfo"))
+        return FALSE;
+    if ((base == VT_I8 || base == VT_UI8) && !export_probe("VarI8FromI1"))
+        return FALSE;
+    return TRUE;
+}
+
+/* Whether base | extra, with VT_BYREF, is a source VariantCopyInd reads
+   through: never with the VT_VECTOR or the top bit, whatever else; an
+   array; a value type. */
+static BOOL is_valid_copyind_vt(VARTYPE base, USHORT extra)
+{
+    if (extra & (VT_VECTOR | VT_RESERVED))
+        return FALSE;
+    if (extra & VT_ARRAY)
+        return TRUE;
+    return (base >= VT_I2 && base <= VT_DECIMAL) || (base >= VT_I1 && base <= VT_UINT);
+}
+
+static void test_VariantInit(void)
+{
+    VARIANT v, expected;
+
+    memset(&v, 0xFF, sizeof(v));
+    memcpy(&expected, &v, sizeof(v));
+    V_VT(&expected) = VT_EMPTY;
+    VariantInit(&v);
+    ok(!memcmp(&v, &expected, sizeof(v)), "VariantInit() set extra fields\n");
+}
+
+static void test_VariantClear(void)
+{
+    struct vt_sweep sweep;
+    VARIANT v;
+    HRESULT hres;
+
+    V_VT(&v) = VT_UI4;
+    V_UI4(&v) = ~0u;
+    hres = VariantClear(&v);
+    ok((hres == S_OK && V_VT(&v) == VT_EMPTY) ||
+           (!export_probe("VarI1FromI2") && hres == DISP_E_BADVARTYPE && V_VT(&v) == VT_UI4),
+       "VariantClear: Type set to %d, res %08lx\n", V_VT(&v), hres);
+    ok(V_UI4(&v) == ~0u, "VariantClear: Overwrote value\n");
+
+    for (vt_sweep_start(&sweep); vt_sweep_next(&sweep, 0);) {
+        VARTYPE base = sweep.base;
+        USHORT extra = sweep.extra;
+
+        HRESULT expected = is_valid_clear_vt(base, extra) ? S_OK : DISP_E_BADVARTYPE;
+        sweep_variant(&v, &sweep, NULL);
+        hres = VariantClear(&v);
+        ok(hres == expected, "VariantClear: expected 0x%lX, got 0x%lX for vt %d | 0x%X\n", expected, hres, base,
+           extra);
+    }
+}
+
+/* The result of copying a zeroed VARIANT of type base | extra: a VT_CLSID
+   source is refused in every form. */
+static HRESULT expected_copy_source(VARTYPE base, USHORT extra)
+{
+    if (base == VT_CLSID)
+        return DISP_E_BADVARTYPE;
+    return is_valid_clear_vt(base, extra) ? S_OK : DISP_E_BADVARTYPE;
+}
+
+static void test_VariantCopy(void)
+{
+    struct vt_sweep sweep;
+    VARIANT src, dst;
+    HRESULT hres, expected;
+
+    /* source is destination */
+    for (vt_sweep_start(&sweep); vt_sweep_next(&sweep, 0);) {
+        VARTYPE base = sweep.base;
+        USHORT extra = sweep.extra;
+
+        expected = expected_copy_source(base, extra);
+        sweep_variant(&src, &sweep, NULL);
+        hres = VariantCopy(&src, &src);
+        ok(hres == expected, "Copy(src==dst): expected 0x%lX, got 0x%lX for src==dest vt %d|0x%X\n", expected, hres,
+           base, extra);
+    }
+
+    /* bad destination */
+    memset(&src, 0, sizeof(src));
+    V_VT(&src) = VT_UI1;
+    for (vt_sweep_start(&sweep); vt_sweep_next(&sweep, 0);) {
+        VARTYPE base = sweep.base;
+        USHORT extra = sweep.extra;
+
+        expected = is_valid_clear_vt(base, extra) ? S_OK : DISP_E_BADVARTYPE;
+        sweep_variant(&dst, &sweep, NULL);
+        hres = VariantCopy(&dst, &src);
+        ok(hres == expected, "Copy(bad dst): expected 0x%lX, got 0x%lX for dest vt %d|0x%X\n", expected, hres, base,
+           extra);
+        if (hres == S_OK)
+            ok(V_VT(&dst) == VT_UI1, "Copy(bad dst): expected vt = VT_UI1, got %d\n", V_VT(&dst));
+    }
+
+    /* bad source */
+    for (vt_sweep_start(&sweep); vt_sweep_next(&sweep, 0);) {
+        VARTYPE base = sweep.base;
+        USHORT extra = sweep.extra;
+
+        expected = expected_copy_source(base, extra);
+        sweep_variant(&src, &sweep, NULL);
+        memset(&dst, 0, sizeof(dst));
+        hres = VariantCopy(&dst, &src);
+        ok(hres == expected, "Copy(bad src): expected 0x%lX, got 0x%lX for src vt %d|0x%X\n", expected, hres, base,
+           extra);
+        if (hres == S_OK)
+            ok(V_VT(&dst) == (base | extra), "Copy(bad src): expected vt = %d, got %d\n", base | extra, V_VT(&dst));
+    }
+}
+
+/* Whether VariantCopyInd of a by-reference base is left out of the
+   sweeps: these types would be followed further than the zero buffer. */
+static BOOL copyind_skips(VARTYPE base, USHORT extra)
+{
+    if (!(extra & VT_BYREF))
+        return FALSE;
+    return base == VT_BSTR || base == VT_DISPATCH || base == VT_UNKNOWN || base == VT_SAFEARRAY ||
+           base == VT_RECORD;
+}
+
+/* The result of VariantCopyInd from a zeroed source of type base | extra
+   whose reference, if any, points at zeroed storage. */
+static HRESULT expected_copyind_source(VARTYPE base, USHORT extra)
+{
+    if (!(extra & VT_BYREF))
+        return expected_copy_source(base, extra);
+    if ((base == VT_I8 || base == VT_UI8) && extra == VT_BYREF)
+        return export_probe("VarI8FromI1") ? S_OK : E_INVALIDARG;
+    return is_valid_copyind_vt(base, extra) ? S_OK : E_INVALIDARG;
+}
+
+static void test_VariantCopyInd(void)
+{
+    struct vt_sweep sweep;
+    VARIANT src, dst, inner, middle;
+    BYTE buffer[64];
+    HRESULT hres, expected;
+
+    memset(buffer, 0, sizeof(buffer));
+
+    /* source is destination */
+    for (vt_sweep_start(&sweep); vt_sweep_next(&sweep, VT_ARRAY);) {
+        VARTYPE base = sweep.base;
+        USHORT extra = sweep.extra;
+
+        if (copyind_skips(base, extra))
+            continue;
+        sweep_variant(&src, &sweep, buffer);
+        expected = expected_copyind_source(base, extra);
+        hres = VariantCopyInd(&src, &src);
+        ok(hres == expected, "CopyInd(src==dst): expected 0x%lX, got 0x%lX for src==dst vt %d|0x%X\n", expected,
+           hres, base, extra);
+    }
+
+    /* bad destination */
+    memset(&src, 0, sizeof(src));
+    V_VT(&src) = VT_UI1 | VT_BYREF;
+    V_BYREF(&src) = buffer;
+    for (vt_sweep_start(&sweep); vt_sweep_next(&sweep, 0);) {
+        VARTYPE base = sweep.base;
+        USHORT extra = sweep.extra;
+
+        expected = is_valid_clear_vt(base, extra) ? S_OK : DISP_E_BADVARTYPE;
+        sweep_variant(&dst, &sweep, NULL);
+        hres = VariantCopyInd(&dst, &src);
+        ok(hres == expected, "CopyInd(bad dst): expected 0x%lX, got 0x%lX for dst vt %d|0x%X\n", expected, hres,
+           base, extra);
+        if (hres == S_OK)
+            ok(V_VT(&dst) == VT_UI1, "CopyInd(bad dst): expected vt = VT_UI1, got %d\n", V_VT(&dst));
+    }
+
+    /* bad source */
+    for (vt_sweep_start(&sweep); vt_sweep_next(&sweep, VT_ARRAY);) {
+        VARTYPE base = sweep.base;
+        USHORT extra = sweep.extra;
+
+        if (copyind_skips(base, extra))
+            continue;
+        memset(&dst, 0, sizeof(dst));
+        sweep_variant(&src, &sweep, buffer);
+        expected = expected_copyind_source(base, extra);
+        hres = VariantCopyInd(&dst, &src);
+        ok(hres == expected, "CopyInd(bad src): expected 0x%lX, got 0x%lX for src vt %d|0x%X\n", expected, hres,
+           base, extra);
+        if (hres != S_OK)
+            continue;
+        if (base == VT_VARIANT && extra == VT_BYREF)
+            ok(V_VT(&dst) == VT_EMPTY, "CopyInd(bad src): expected dst vt = VT_EMPTY, got %d|0x%X\n",
+               V_VT(&dst) & VT_TYPEMASK, V_VT(&dst) & ~VT_TYPEMASK);
+        else
+            ok(V_VT(&dst) == (base | (extra & ~VT_BYREF)),
+               "CopyInd(bad src): expected dst vt = %d|0x%X, got %d|0x%X\n", base, extra & ~VT_BYREF,
+               V_VT(&dst) & VT_TYPEMASK, V_VT(&dst) & ~VT_TYPEMASK);
+    }
+
+    /* a reference to a VARIANT is followed */
+    V_VT(&inner) = VT_UI1;
+    V_UI1(&inner) = 0x77;
+    V_VT(&src) = VT_VARIANT | VT_BYREF;
+    V_VARIANTREF(&src) = &inner;
+    VariantInit(&dst);
+    VariantCopyInd(&dst, &src);
+    ok(V_VT(&dst) == VT_UI1 && V_UI1(&dst) == 0x77,
+       "CopyInd(deref): expected dst vt = VT_UI1, val 0x77, got %d|0x%X, 0x%2X\n", V_VT(&dst) & VT_TYPEMASK,
+       V_VT(&dst) & ~VT_TYPEMASK, V_UI1(&dst));
+
+    /* so is a reference inside the VARIANT it points to */
+    buffer[0] = 0x88;
+    V_VT(&inner) = VT_UI1 | VT_BYREF;
+    V_UI1REF(&inner) = buffer;
+    V_VT(&src) = VT_VARIANT | VT_BYREF;
+    V_VARIANTREF(&src) = &inner;
+    VariantInit(&dst);
+    VariantCopyInd(&dst, &src);
+    ok(V_VT(&dst) == VT_UI1 && V_UI1(&dst) == 0x88,
+       "CopyInd(deref): expected dst vt = VT_UI1, val 0x88, got %d|0x%X, 0x%2X\n", V_VT(&dst) & VT_TYPEMASK,
+       V_VT(&dst) & ~VT_TYPEMASK, V_UI1(&dst));
+
+    /* but not a reference to a reference to a VARIANT */
+    V_VT(&inner) = VT_UI1;
+    V_UI1(&inner) = 0x77;
+    V_VT(&middle) = VT_VARIANT | VT_BYREF;
+    V_VARIANTREF(&middle) = &inner;
+    V_VT(&src) = VT_VARIANT | VT_BYREF;
+    V_VARIANTREF(&src) = &middle;
+    VariantInit(&dst);
+    hres = VariantCopyInd(&dst, &src);
+    ok(hres == E_INVALIDARG, "CopyInd(ref->ref): expected E_INVALIDARG, got 0x%08lx\n", hres);
+}
+
+/* A digit byte left as the test filled it. */
+#define FF 0xFF
+/* The end of a row's list of digit bytes. */
+#define END -1
+
+/* The flags of the rows, written short. */
+#define LW NUMPRS_LEADING_WHITE
+#define TW NUMPRS_TRAILING_WHITE
+#define LP NUMPRS_LEADING_PLUS
+#define TP NUMPRS_TRAILING_PLUS
+#define LM NUMPRS_LEADING_MINUS
+#define TM NUMPRS_TRAILING_MINUS
+#define HO NUMPRS_HEX_OCT
+#define PA NUMPRS_PARENS
+#define DE NUMPRS_DECIMAL
+#define TH NUMPRS_THOUSANDS
+#define CU NUMPRS_CURRENCY
+#define EX NUMPRS_EXPONENT
+#define UA NUMPRS_USE_ALL
+#define NEG NUMPRS_NEG
+#define INX NUMPRS_INEXACT
+
+struct parse_row {
+    int line;
+    const char *text;
+    ULONG flags_in;
+    INT cdig_in;
+    HRESULT result;
+    INT cdig;
+    ULONG flags_out;
+    INT used;
+    INT base_shift;
+    INT pwr10;
+    int digits[6]; /* the bytes from index 0, ended by END */
+};
+
+/* A row that parses, then one that fails: only its digits are compared. */
+#define PARSE(text, in, cap, dig, out, used, shift, pwr, ...) \
+    {__LINE__, text, in, cap, S_OK, dig, out, used, shift, pwr, {__VA_ARGS__, END}}
+#define NO_PARSE(text, in, ...) {__LINE__, text, in, 128, DISP_E_TYPEMISMATCH, 0, 0, 0, 0, 0, {__VA_ARGS__, END}}
+
+static const struct parse_row parse_rows[] = {
+    /* plain digits */
+    PARSE("7", 0, 128, 1, 0, 1, 0, 0, 7, FF),
+    PARSE("10", 0, 128, 1, 0, 2, 0, 1, 1),
+    PARSE("11", 0, 1, 1, INX, 2, 0, 1, 1, FF),
+    PARSE("01", 0, 128, 1, 0, 2, 0, 0, 1, FF),
+    PARSE("01", 0, 1, 1, 0, 2, 0, 0, 1, FF),
+    /* invalid text and white space */
+    NO_PARSE("a", 0, FF),
+    NO_PARSE(" 0", 0, FF),
+    PARSE(" 0", LW, 128, 1, LW, 2, 0, 0, 0, FF),
+    PARSE("\t0", LW, 128, 1, LW, 2, 0, 0, 0, FF),
+    PARSE("0 ", 0, 128, 1, 0, 1, 0, 0, 0, FF),
+    PARSE("0 ", TW, 128, 1, TW, 2, 0, 0, 0, FF),
+    PARSE(" 0 ", LW, 128, 1, LW, 2, 0, 0, 0, FF),
+    PARSE(" 0 ", LW | TW, 128, 1, LW | TW, 3, 0, 0, 0, FF),
+    /* plus signs */
+    NO_PARSE("+0", 0, FF),
+    PARSE("+0", LP, 128, 1, LP, 2, 0, 0, 0, FF),
+    PARSE("0+", 0, 128, 1, 0, 1, 0, 0, 0, FF),
+    PARSE("0+", TP, 128, 1, TP, 2, 0, 0, 0, FF),
+    PARSE("+0+", LP, 128, 1, LP, 2, 0, 0, 0, FF),
+    PARSE("+0+", LP | TP, 128, 1, LP, 2, 0, 0, 0, FF),
+    /* minus signs */
+    NO_PARSE("-0", 0, FF),
+    PARSE("-0", LM, 128, 1, LM | NEG, 2, 0, 0, 0, FF),
+    PARSE("0-", 0, 128, 1, 0, 1, 0, 0, 0, FF),
+    PARSE("0-", TM, 128, 1, TM | NEG, 2, 0, 0, 0, FF),
+    PARSE("-0-", LM, 128, 1, LM | NEG, 2, 0, 0, 0, FF),
+    PARSE("-0-", LM | TM, 128, 1, LM | NEG, 2, 0, 0, 0, FF),
+    /* hexadecimal and octal */
+    PARSE("0", HO, 128, 1, 0, 1, 0, 0, 0, FF),
+    PARSE("0h", HO, 128, 1, 0, 1, 0, 0, 0, FF),
+    PARSE("0x", HO, 128, 1, 0, 1, 0, 0, 0, FF),
+    PARSE("0x0", HO, 128, 1, 0, 1, 0, 0, 0, FF),
+    NO_PARSE("FE", HO, FF),
+    PARSE("0100", HO, 128, 1, 0, 4, 0, 2, 1, 0, 0, FF),
+    PARSE("&HF800", HO, 128, 4, HO, 6, 4, 0, 15, 8, 0, 0, FF),
+    PARSE("&h0abcd", HO, 128, 4, HO, 7, 4, 0, 10, 11, 12, 13, FF),
+    PARSE("&O300", HO, 128, 3, HO, 5, 3, 0, 3, 0, 0, FF),
+    PARSE("&o0777", HO, 128, 3, HO, 6, 3, 0, 7, 7, 7, FF),
+    NO_PARSE("&o128", HO, FF),
+    /* parentheses */
+    NO_PARSE("()", PA, FF),
+    PARSE("0()", PA, 128, 1, 0, 1, 0, 0, 0, FF),
+    PARSE("(0)", PA, 128, 1, PA | NEG, 3, 0, 0, 0, FF),
+    /* thousands separators */
+    PARSE("0", TH, 128, 1, 0, 1, 0, 0, 0, FF),
+    PARSE("1,000", TH, 128, 1, TH, 5, 0, 3, 1),
+    PARSE("1,000.0", TH, 128, 1, TH, 5, 0, 3, 1),
+    /* currency symbol */
+    NO_PARSE("$11", 0, FF),
+    PARSE("$11", CU, 128, 2, CU, 3, 0, 0, 1, 1, FF),
+    PARSE("$11.1", CU, 128, 2, CU, 3, 0, 0, 1, 1, FF),
+    PARSE("$11.1", DE | CU, 128, 3, DE | CU, 5, 0, -1, 1, 1, 1, FF),
+    PARSE("$1,234", TH | CU, 128, 4, TH | CU, 6, 0, 0, 1, 2, 3, 4, FF),
+    /* decimal point */
+    PARSE("1.1", DE, 128, 2, DE, 3, 0, -1, 1, 1, FF),
+    PARSE("1.", DE, 128, 1, DE, 2, 0, 0, 1, FF),
+    PARSE("1.1.", DE, 128, 2, DE, 3, 0, -1, 1, 1, FF),
+    /* exponent */
+    PARSE("1e1", 0, 128, 1, 0, 1, 0, 0, 1, FF),
+    PARSE("1e1", EX, 128, 1, EX, 3, 0, 1, 1, FF),
+    PARSE("1e-1", EX, 128, 1, EX, 4, 0, -1, 1, FF),
+    PARSE("1e+01", EX, 128, 1, EX, 5, 0, 1, 1, FF),
+    PARSE("1e1.", EX, 128, 1, EX, 3, 0, 1, 1, FF),
+    PARSE("1.5e20", DE | EX, 128, 2, DE | EX, 6, 0, 19, 1, 5),
+    PARSE("1.5e-20", DE | EX, 128, 2, DE | EX, 7, 0, -21, 1, 5),
+    /* the whole text required */
+    PARSE("0", UA, 128, 1, 0, 1, 0, 0, 0, FF),
+    NO_PARSE("0 ", UA, 0, FF),
+    PARSE("0 ", TW | UA, 128, 1, TW, 2, 0, 0, 0, FF),
+    /* white space between sign and digits */
+    PARSE("+ 0 ", LW | LP, 128, 1, LW | LP, 3, 0, 0, 0, FF),
+    PARSE(" +0", LW | LP, 128, 1, LW | LP, 3, 0, 0, 0, FF),
+    PARSE(" + 0", LW | LP, 128, 1, LW | LP, 4, 0, 0, 0, FF),
+    NO_PARSE("+ +0", LW | LP, FF),
+    /* the digit limit, and all flags */
+    PARSE("10", 0, 1, 1, 0, 2, 0, 1, 1, FF),
+    PARSE("-0.51", NUMPRS_STD, 128, 2, LM | DE | NEG, 5, 0, -2, 5, 1),
+};
+
+static void test_VarParseNumFromStr(void)
+{
+    OLECHAR text[128];
+    BYTE digits[128];
+    NUMPARSE np;
+    HRESULT hres;
+    size_t i;
+    int d;
+
+    skip_unavailable(VarParseNumFromStr);
+
+    for (i = 0; i < sizeof(parse_rows) / sizeof(parse_rows[0]); i++) {
+        const struct parse_row *row = &parse_rows[i];
+
+        MultiByteToWideChar(CP_ACP, 0, row->text, -1, text, 128);
+        memset(digits, FF, sizeof(digits));
+        memset(&np, FF, sizeof(np));
+        np.cDig = row->cdig_in;
+        np.dwInFlags = row->flags_in;
+        hres = pVarParseNumFromStr(text, 1033, LOCALE_NOUSEROVERRIDE, &np, digits);
+
+        if (row->result == S_OK) {
+            ok_at(row->line)(hres == S_OK, "Call failed, hres = %08lx\n", hres);
+            if (hres == S_OK) {
+                ok_at(row->line)(np.cDig == row->cdig, "Expected cDig = %d, got %d\n", row->cdig, np.cDig);
+                ok_at(row->line)(np.dwInFlags == row->flags_in, "Expected dwInFlags = 0x%lx, got 0x%lx\n",
+                                 row->flags_in, np.dwInFlags);
+                ok_at(row->line)(np.dwOutFlags == row->flags_out, "Expected dwOutFlags = 0x%lx, got 0x%lx\n",
+                                 row->flags_out, np.dwOutFlags);
+                ok_at(row->line)(np.cchUsed == row->used, "Expected cchUsed = %d, got %d\n", row->used, np.cchUsed);
+                ok_at(row->line)(np.nBaseShift == row->base_shift, "Expected nBaseShift = %d, got %d\n",
+                                 row->base_shift, np.nBaseShift);
+                ok_at(row->line)(np.nPwr10 == row->pwr10, "Expected nPwr10 = %d, got %d\n", row->pwr10, np.nPwr10);
+            }
+        } else {
+            ok_at(row->line)(hres == DISP_E_TYPEMISMATCH, "Call succeeded, hres = %08lx\n", hres);
+        }
+        for (d = 0; row->digits[d] != END; d++)
+            ok_at(row->line)(digits[d] == row->digits[d], "Digit[%d], expected %d, got %d\n", d, row->digits[d],
+                             digits[d]);
+    }
+}
+
+/* The union of the eight integer type bits. */
+#define INTEGER_VTBITS \
+    (VTBIT_I1 | VTBIT_UI1 | VTBIT_I2 | VTBIT_UI2 | VTBIT_I4 | VTBIT_UI4 | VTBIT_I8 | VTBIT_UI8)
+
+/* The scaled integer of one unit of currency. */
+#define CY_MULTIPLIER 10000
+
+struct number_row {
+    int line;
+    const char *digits; /* one character per digit */
+    ULONG flags_out;
+    INT pwr10;
+    ULONG mask;
+    HRESULT result;
+    VARTYPE vt;
+    LONGLONG value; /* the integer types, and the scaled CY */
+    double real;    /* VT_R4 and VT_R8 */
+};
+
+#define NUMBER(digits, flags, pwr, mask, vt, value) {__LINE__, digits, flags, pwr, mask, S_OK, vt, value, 0.0}
+#define REAL(digits, flags, pwr, mask, vt, real) {__LINE__, digits, flags, pwr, mask, S_OK, vt, 0, real}
+#define OVERFLOW(digits, flags, pwr, mask) {__LINE__, digits, flags, pwr, mask, DISP_E_OVERFLOW, VT_EMPTY, 0, 0.0}
+
+static const struct number_row number_rows[] = {
+    /* the first type of the mask that holds the value */
+    NUMBER("1", 0, 0, VTBIT_I1, VT_I1, 1),
+    NUMBER("1", 0, 0, VTBIT_UI1, VT_UI1, 1),
+    NUMBER("1", 0, 0, VTBIT_I1 | VTBIT_UI1, VT_I1, 1),
+    NUMBER("1", 0, 0, VTBIT_UI1 | VTBIT_I2, VT_UI1, 1),
+    NUMBER("1", 0, 0, INTEGER_VTBITS, VT_I1, 1),
+    NUMBER("127", 0, 0, INTEGER_VTBITS, VT_I1, 127),
+    NUMBER("128", 0, 0, INTEGER_VTBITS, VT_UI1, 128),
+    NUMBER("255", 0, 0, INTEGER_VTBITS, VT_UI1, 255),
+    NUMBER("256", 0, 0, INTEGER_VTBITS, VT_I2, 256),
+    NUMBER("32767", 0, 0, INTEGER_VTBITS, VT_I2, 32767),
+    NUMBER("32768", 0, 0, INTEGER_VTBITS, VT_UI2, 32768),
+    /* negative values */
+    NUMBER("128", NUMPRS_NEG, 0, INTEGER_VTBITS, VT_I1, -128),
+    NUMBER("129", NUMPRS_NEG, 0, INTEGER_VTBITS, VT_I2, -129),
+    NUMBER("32768", NUMPRS_NEG, 0, INTEGER_VTBITS, VT_I2, -32768),
+    NUMBER("32769", NUMPRS_NEG, 0, INTEGER_VTBITS, VT_I4, -32769),
+    OVERFLOW("1", NUMPRS_NEG, 0, VTBIT_UI1),
+    OVERFLOW("6", NUMPRS_NEG, -1, VTBIT_UI1),
+    NUMBER("5", NUMPRS_NEG, -1, VTBIT_UI1, VT_UI1, 0),
+    /* the real types */
+    REAL("1", 0, 0, VTBIT_R4, VT_R4, 1.0),
+    REAL("1", 0, 0, VTBIT_R8, VT_R8, 1.0),
+    NUMBER("1", 0, 0, VTBIT_CY, VT_CY, 1 * CY_MULTIPLIER),
+    REAL("1", 0, 0, VTBIT_R4 | VTBIT_R8, VT_R4, 1.0),
+    REAL("1", 0, 0, VTBIT_R8 | VTBIT_CY, VT_R8, 1.0),
+    NUMBER("1", 0, 0, VTBIT_CY | VTBIT_DECIMAL, VT_CY, 1 * CY_MULTIPLIER),
+};
+
+/* The message of the type check of a row expecting type vt. */
+static const char *type_message(VARTYPE vt)
+{
+    switch (vt) {
+    case VT_I1: return "Expected Type = VT_I1, got %d\n";
+    case VT_UI1: return "Expected Type = VT_UI1, got %d\n";
+    case VT_I2: return "Expected Type = VT_I2, got %d\n";
+    case VT_UI2: return "Expected Type = VT_UI2, got %d\n";
+    case VT_I4: return "Expected Type = VT_I4, got %d\n";
+    case VT_R4: return "Expected Type = VT_R4, got %d\n";
+    case VT_R8: return "Expected Type = VT_R8, got %d\n";
+    default: return "Expected Type = VT_CY, got %d\n";
+    }
+}
+
+static void test_VarNumFromParseNum(void)
+{
+    BYTE digits[128];
+    NUMPARSE np;
+    VARIANT v;
+    HRESULT hres;
+    size_t i;
+    int n;
+
+    skip_unavailable(VarNumFromParseNum);
+
+    for (i = 0; i < sizeof(number_rows) / sizeof(number_rows[0]); i++) {
+        const struct number_row *row = &number_rows[i];
+        int line = row->line;
+
+        memset(digits, FF, sizeof(digits));
+        n = (int)strlen(row->digits);
+        for (int d = 0; d < n; d++)
+            digits[d] = (BYTE)(row->digits[d] - '0');
+        np.cDig = n;
+        np.dwInFlags = 0;
+        np.dwOutFlags = row->flags_out;
+        np.cchUsed = n;
+        np.nBaseShift = 0;
+        np.nPwr10 = row->pwr10;
+        hres = pVarNumFromParseNum(&np, digits, row->mask, &v);
+
+        if (row->result == DISP_E_OVERFLOW) {
+            ok_at(line)(hres == DISP_E_OVERFLOW, "Expected overflow, hres = %08lx\n", hres);
+            continue;
+        }
+        ok_at(line)(hres == S_OK, "Call failed, hres = %08lx\n", hres);
+        if (hres != S_OK)
+            continue;
+        ok_at(line)(V_VT(&v) == row->vt, type_message(row->vt), V_VT(&v));
+        switch (row->vt) {
+        case VT_I1:
+            ok_at(line)(V_I1(&v) == row->value, "Expected i1 = %d, got %d\n", (int)row->value, V_I1(&v));
+            break;
+        case VT_UI1:
+            ok_at(line)(V_UI1(&v) == row->value, "Expected ui1 = %d, got %d\n", (int)row->value, V_UI1(&v));
+            break;
+        case VT_I2:
+            ok_at(line)(V_I2(&v) == row->value, "Expected i2 = %d, got %d\n", (int)row->value, V_I2(&v));
+            break;
+        case VT_UI2:
+            ok_at(line)(V_UI2(&v) == row->value, "Expected ui2 = %d, got %d\n", (int)row->value, V_UI2(&v));
+            break;
+        case VT_I4:
+            ok_at(line)(V_I4(&v) == row->value, "Expected i4 = %ld, got %ld\n", (LONG)row->value, V_I4(&v));
+            break;
+        case VT_R4:
+            ok_at(line)(V_R4(&v) == (float)row->real, "Expected r4 = %f, got %f\n", row->real, (double)V_R4(&v));
+            break;
+        case VT_R8:
+            ok_at(line)(V_R8(&v) == row->real, "Expected r8 = %g, got %g\n", row->real, V_R8(&v));
+            break;
+        case VT_CY:
+            ok_at(line)(V_CY(&v).int64 == row->value, "Expected cy = %lld, got %lld\n", (long long)row->value,
+                        (long long)V_CY(&v).int64);
+            break;
+        }
+    }
+}
+
+/* A DATE result matches when it lies within 1e-11 of the expected one; a
+   result that is not a number never does. */
+#define DATE_TOLERANCE 1e-11
+
+static BOOL date_matches(double got, double expected)
+{
+    return fabs(got - expected) < DATE_TOLERANCE;
+}
+
+struct udate_row {
+    int line;
+    DATE date;
+    ULONG flags;
+    HRESULT result;
+    WORD year, month, day, hour, minute, second, ms, day_of_week, day_of_year;
+};
+
+static const struct udate_row udate_rows[] = {
+    {__LINE__, 29221.0, 0, S_OK, 1980, 1, 1, 0, 0, 0, 0, 2, 1},
+    {__LINE__, 29222.0, 0, S_OK, 1980, 1, 2, 0, 0, 0, 0, 3, 2},
+    {__LINE__, 33238.0, 0, S_OK, 1990, 12, 31, 0, 0, 0, 0, 1, 365},
+    {__LINE__, 0.0, 0, S_OK, 1899, 12, 30, 0, 0, 0, 0, 6, 364},
+    {__LINE__, -657434.0, 0, S_OK, 100, 1, 1, 0, 0, 0, 0, 5, 1},
+    {__LINE__, -657435.0, 0, E_INVALIDARG, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {__LINE__, 2958465.0, 0, S_OK, 9999, 12, 31, 0, 0, 0, 0, 5, 365},
+    {__LINE__, 2958466.0, 0, E_INVALIDARG, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {__LINE__, -657435.0, VAR_VALIDDATE, E_INVALIDARG, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {__LINE__, 2958466.0, VAR_VALIDDATE, E_INVALIDARG, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    /* times: to the nearest whole second */
+    {__LINE__, 29221.25, 0, S_OK, 1980, 1, 1, 6, 0, 0, 0, 2, 1},
+    {__LINE__, 29221.33333333, 0, S_OK, 1980, 1, 1, 8, 0, 0, 0, 2, 1},
+    {__LINE__, 29221.5, 0, S_OK, 1980, 1, 1, 12, 0, 0, 0, 2, 1},
+    {__LINE__, 29221.9888884444, 0, S_OK, 1980, 1, 1, 23, 44, 0, 0, 2, 1},
+    {__LINE__, 29221.7508765432, 0, S_OK, 1980, 1, 1, 18, 1, 16, 0, 2, 1},
+};
+
+static void test_VarUdateFromDate(void)
+{
+    UDATE ud;
+    HRESULT hres;
+    size_t i;
+
+    skip_unavailable(VarUdateFromDate);
+
+    for (i = 0; i < sizeof(udate_rows) / sizeof(udate_rows[0]); i++) {
+        const struct udate_row *row = &udate_rows[i];
+
+        memset(&ud, 0, sizeof(ud));
+        hres = pVarUdateFromDate(row->date, row->flags, &ud);
+        ok_at(row->line)(hres == row->result &&
+                             (hres != S_OK ||
+                              (ud.st.wYear == row->year && ud.st.wMonth == row->month && ud.st.wDay == row->day &&
+                               ud.st.wHour == row->hour && ud.st.wMinute == row->minute &&
+                               ud.st.wSecond == row->second && ud.st.wMilliseconds == row->ms &&
+                               ud.st.wDayOfWeek == row->day_of_week && ud.wDayOfYear == row->day_of_year)),
+                         "%.16g expected %lx, %d,%d,%d,%d,%d,%d,%d  %d %d, got %lx, %d,%d,%d,%d,%d,%d,%d  %d %d\n",
+                         row->date, row->result, row->day, row->month, row->year, row->hour, row->minute,
+                         row->second, row->ms, row->day_of_week, row->day_of_year, hres, ud.st.wDay, ud.st.wMonth,
+                         ud.st.wYear, ud.st.wHour, ud.st.wMinute, ud.st.wSecond, ud.st.wMilliseconds,
+                         ud.st.wDayOfWeek, ud.wDayOfYear);
+    }
+}
+
+struct date_row {
+    int line;
+    WORD year, month, day, hour, minute, second, ms, day_of_week, day_of_year;
+    HRESULT result;
+    DATE date;
+};
+
+static const struct date_row date_rows[] = {
+    {__LINE__, 1980, 1, 1, 0, 0, 0, 0, 2, 1, S_OK, 29221.0},
+    {__LINE__, 1980, 1, 2, 0, 0, 0, 0, 3, 2, S_OK, 29222.0},
+    {__LINE__, 1990, 12, 31, 0, 0, 0, 0, 0, 0, S_OK, 33238.0},
+    {__LINE__, 90, 12, 31, 0, 0, 0, 0, 0, 0, S_OK, 33238.0},
+    {__LINE__, 1899, 12, 30, 0, 0, 0, 0, 6, 364, S_OK, 0.0},
+    {__LINE__, 100, 1, 1, 0, 0, 0, 0, 0, 0, S_OK, -657434.0},
+    {__LINE__, 9999, 12, 31, 0, 0, 0, 0, 0, 0, S_OK, 2958465.0},
+    {__LINE__, 10000, 1, 1, 0, 0, 0, 0, 0, 0, E_INVALIDARG, 0.0},
+    {__LINE__, 1980, 1, 1, 18, 1, 16, 0, 2, 1, S_OK, 29221.75087962963},
+    /* fields out of their ranges carry */
+    {__LINE__, 1980, 1, 0, 0, 0, 0, 0, 2, 1, S_OK, 29220.0},
+    {__LINE__, 1980, 13, 1, 0, 0, 0, 0, 2, 1, S_OK, 29587.0},
+};
+
+static void test_VarDateFromUdate(void)
+{
+    UDATE ud;
+    DATE date;
+    HRESULT hres;
+    size_t i;
+
+    skip_unavailable(VarDateFromUdate);
+
+    for (i = 0; i < sizeof(date_rows) / sizeof(date_rows[0]); i++) {
+        const struct date_row *row = &date_rows[i];
+
+        ud.st.wYear = row->year;
+        ud.st.wMonth = row->month;
+        ud.st.wDay = row->day;
+        ud.st.wHour = row->hour;
+        ud.st.wMinute = row->minute;
+        ud.st.wSecond = row->second;
+        ud.st.wMilliseconds = row->ms;
+        ud.st.wDayOfWeek = row->day_of_week;
+        ud.wDayOfYear = row->day_of_year;
+        date = 0.0;
+        hres = pVarDateFromUdate(&ud, 0, &date);
+        ok_at(row->line)(hres == row->result && (hres != S_OK || date_matches(date, row->date)),
+                         "expected %lx, %.16g, got %lx, %.16g\n", row->result, row->date, hres, date);
+    }
+}
+
+struct system_time_row {
+    int line;
+    WORD year, month, day;
+    INT result;
+    DATE date;
+};
+
+static const struct system_time_row system_time_rows[] = {
+    {__LINE__, 1980, 1, 1, 1, 29221.0},
+    {__LINE__, 1980, 1, 2, 1, 29222.0},
+    {__LINE__, 1980, 1, 0, 1, 29220.0},
+    {__LINE__, 1980, 13, 1, 0, 29587.0},
+    {__LINE__, 90, 12, 31, 1, 33238.0},
+};
+
+static void test_SystemTimeToVariantTime(void)
+{
+    SYSTEMTIME st;
+    DATE date;
+    INT res;
+    size_t i;
+
+    skip_unavailable(SystemTimeToVariantTime);
+
+    for (i = 0; i < sizeof(system_time_rows) / sizeof(system_time_rows[0]); i++) {
+        const struct system_time_row *row = &system_time_rows[i];
+
+        st.wYear = row->year;
+        st.wMonth = row->month;
+        st.wDayOfWeek = 0;
+        st.wDay = row->day;
+        st.wHour = 0;
+        st.wMinute = 0;
+        st.wSecond = 0;
+        st.wMilliseconds = 0;
+        date = 0.0;
+        res = pSystemTimeToVariantTime(&st, &date);
+        ok_at(row->line)(res == row->result && (res != 1 || date_matches(date, row->date)),
+                         "expected %d, %.16g, got %d, %.16g\n", row->result, row->date, res, date);
+    }
+}
+
+struct variant_time_row {
+    int line;
+    DATE date;
+    INT result;
+    WORD year, month, day, hour, minute, second, ms;
+};
+
+static const struct variant_time_row variant_time_rows[] = {
+    {__LINE__, 29221.0, 1, 1980, 1, 1, 0, 0, 0, 0},
+    {__LINE__, 29222.0, 1, 1980, 1, 2, 0, 0, 0, 0},
+};
+
+static void test_VariantTimeToSystemTime(void)
+{
+    SYSTEMTIME st;
+    INT res;
+    size_t i;
+
+    skip_unavailable(VariantTimeToSystemTime);
+
+    for (i = 0; i < sizeof(variant_time_rows) / sizeof(variant_time_rows[0]); i++) {
+        const struct variant_time_row *row = &variant_time_rows[i];
+
+        memset(&st, 0, sizeof(st));
+        res = pVariantTimeToSystemTime(row->date, &st);
+        ok_at(row->line)(res == row->result && st.wYear == row->year && st.wMonth == row->month &&
+                             st.wDay == row->day && st.wHour == row->hour && st.wMinute == row->minute &&
+                             st.wSecond == row->second && st.wMilliseconds == row->ms,
+                         "%.16g expected %d, %d,%d,%d,%d,%d,%d,%d, got %d, %d,%d,%d,%d,%d,%d,%d\n", row->date,
+                         row->result, row->day, row->month, row->year, row->hour, row->minute, row->second,
+                         row->ms, res, st.wDay, st.wMonth, st.wYear, st.wHour, st.wMinute, st.wSecond,
+                         st.wMilliseconds);
+    }
+}
+
+struct dos_date_row {
+    int line;
+    USHORT dos_date, dos_time;
+    INT result;
+    DATE date;
+};
+
+static const struct dos_date_row dos_date_rows[] = {
+    {__LINE__, 33, 0, 1, 29221.0},         /* 1980-01-01 */
+    {__LINE__, 61343, 0, 1, 73050.0},      /* 2099-12-31 */
+    {__LINE__, 61855, 0, 0, 0.0},          /* 2100-12-31 */
+    {__LINE__, 32, 0, 1, 29220.0},         /* 1980-01-00 */
+    {__LINE__, 1, 0, 1, 29190.0},          /* 1980-00-01 */
+    {__LINE__, 0, 0, 1, 29189.0},          /* 1980-00-00 */
+    {__LINE__, 605, 0, 1, 29646.0},        /* 1981-02-29 */
+    {__LINE__, 606, 0, 1, 29647.0},        /* 1981-02-30 */
+    {__LINE__, 93, 0, 1, 29280.0},         /* 1980-02-29 */
+    {__LINE__, 418, 0, 0, 0.0},            /* 1980-13-02 */
+    {__LINE__, 33, 14, 1, 29221.00032407407},  /* 00:00:28 */
+    {__LINE__, 33, 15, 1, 29221.00034722222},  /* 00:00:30 */
+    {__LINE__, 33, 1888, 1, 29221.04097222222}, /* 00:59:00 */
+    {__LINE__, 33, 1920, 0, 0.0},               /* 00:60:00 */
+    {__LINE__, 33, 47104, 1, 29221.95833333333}, /* 23:00:00 */
+    {__LINE__, 33, 49152, 0, 0.0},              /* 24:00:00 */
+};
+
+static void test_DosDateTimeToVariantTime(void)
+{
+    DATE date;
+    INT res;
+    size_t i;
+
+    skip_unavailable(DosDateTimeToVariantTime);
+
+    for (i = 0; i < sizeof(dos_date_rows) / sizeof(dos_date_rows[0]); i++) {
+        const struct dos_date_row *row = &dos_date_rows[i];
+
+        date = 0.0;
+        res = pDosDateTimeToVariantTime(row->dos_date, row->dos_time, &date);
+        ok_at(row->line)(res == row->result && (res != 1 || date_matches(date, row->date)),
+                         "expected %d, %.16g, got %d, %.16g\n", row->result, row->date, res, date);
+    }
+}
+
+struct dos_time_row {
+    int line;
+    DATE date;
+    INT result;
+    USHORT dos_date, dos_time;
+};
+
+/* What a row that must fail prints as its expected words. */
+#define DOS_DATE_NONE 34816
+#define DOS_TIME_NONE 0
+
+static const struct dos_time_row dos_time_rows[] = {
+    {__LINE__, 29221.0, 1, 33, 0},
+    {__LINE__, 73050.0, 1, 61343, 0},
+    {__LINE__, 29220.0, 0, DOS_DATE_NONE, DOS_TIME_NONE},
+    {__LINE__, 73415.0, 0, DOS_DATE_NONE, DOS_TIME_NONE},
+    {__LINE__, 29221.00032407407, 1, 33, 14},
+    {__LINE__, 29221.00034722222, 1, 33, 15},
+    {__LINE__, 29221.04097222222, 1, 33, 1888},
+    {__LINE__, 29221.95833333333, 1, 33, 47104},
+};
+
+/* A date word as the message shows it: day, month, year. */
+#define DOS_DATE_PARTS(w) (w) & 31, ((w) >> 5) & 15, ((w) >> 9) + 1980
+/* A time word: hours, minutes, the stored half seconds. */
+#define DOS_TIME_PARTS(w) (w) >> 11, ((w) >> 5) & 63, (w) & 31
+
+static void test_VariantTimeToDosDateTime(void)
+{
+    USHORT dos_date, dos_time;
+    INT res;
+    size_t i;
+
+    skip_unavailable(VariantTimeToDosDateTime);
+
+    for (i = 0; i < sizeof(dos_time_rows) / sizeof(dos_time_rows[0]); i++) {
+        const struct dos_time_row *row = &dos_time_rows[i];
+
+        dos_date = 0;
+        dos_time = 0;
+        res = pVariantTimeToDosDateTime(row->date, &dos_date, &dos_time);
+        ok_at(row->line)(res == row->result && (res != 1 || (dos_time == row->dos_time && dos_date == row->dos_date)),
+                         "%g: expected %d,%d(%d/%d/%d),%d(%d:%d:%d) got %d,%d(%d/%d/%d),%d(%d:%d:%d)\n", row->date,
+                         row->result, row->dos_date, DOS_DATE_PARTS(row->dos_date), row->dos_time,
+                         DOS_TIME_PARTS(row->dos_time), res, dos_date, DOS_DATE_PARTS(dos_date), dos_time,
+                         DOS_TIME_PARTS(dos_time));
+    }
+}
+
+/* The sub-tests in their fixed order; the formatting and the operator
+   sub-tests take their places here as they are written. */
+static void (*const subtests[])(void) = {
+    test_VariantInit,
+    test_VariantClear,
+    test_VariantCopy,
+    test_VariantCopyInd,
+    test_VarParseNumFromStr,
+    test_VarNumFromParseNum,
+    test_VarUdateFromDate,
+    test_VarDateFromUdate,
+    test_SystemTimeToVariantTime,
+    test_VariantTimeToSystemTime,
+    test_DosDateTimeToVariantTime,
+    test_VariantTimeToDosDateTime,
+    /* test_VarFormatNumber, test_VarFormat */
+    /* test_VarAbs, test_VarNot */
+    /* test_VarSub, test_VarMod */
+    /* test_VarFix, test_VarInt, test_VarNeg, test_VarRound */
+    /* test_VarXor, test_VarEqv */
+};
+
+extern "C" void vartest_entry(void)
+{
+    size_t i;
+
+    oleaut32_handle = LoadLibraryA("oleaut32.dll");
+    for (i = 0; i < sizeof(subtests) / sizeof(subtests[0]); i++)
+        subtests[i]();
+}
