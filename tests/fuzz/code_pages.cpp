@@ -65,37 +65,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         default_char = nullptr;
     bool ok;
     if (mode % 2 == 0) {
-        std::string bytes = in.rest_bytes();
-        if (terminated)
-            bytes = bytes.substr(0, bytes.find('\0'));
-        char *text = new char[bytes.size() + 1];
-        memcpy(text, bytes.data(), bytes.size());
-        text[bytes.size()] = 0;
-        int count = terminated ? -1 : static_cast<int>(bytes.size());
-        std::u16string wide = to_wide(cp, flags, text, count, &ok);
+        exact_copy<char> text(in.rest_bytes(), terminated);
+        int count = terminated ? -1 : static_cast<int>(text.length);
+        std::u16string wide = to_wide(cp, flags, text.data, count, &ok);
         bool strict = (cp == CP_UTF8 && flags == MB_ERR_INVALID_CHARS) ||
                       ((cp == 1252 || cp == 437 || cp == CP_ACP || cp == CP_OEMCP) && flags == 0);
         if (ok && strict) {
             bool back_ok;
             std::string back = to_bytes(cp, 0, wide.data(), static_cast<int>(wide.size()), nullptr, &back_ok);
-            FUZZ_CHECK(back_ok && back == std::string(text, count < 0 ? bytes.size() + 1 : bytes.size()));
+            FUZZ_CHECK(back_ok && back == std::string(text.data, count < 0 ? text.length + 1 : text.length));
         }
-        delete[] text;
     } else {
-        std::u16string wide = in.rest_wide();
-        if (terminated)
-            wide = wide.substr(0, wide.find(u'\0'));
-        WCHAR *text = new WCHAR[wide.size() + 1];
-        memcpy(text, wide.data(), wide.size() * sizeof(WCHAR));
-        text[wide.size()] = 0;
-        int count = terminated ? -1 : static_cast<int>(wide.size());
-        std::string bytes = to_bytes(cp, flags, text, count, default_char, &ok);
+        exact_copy<char16_t> text(in.rest_wide(), terminated);
+        int count = terminated ? -1 : static_cast<int>(text.length);
+        std::string bytes = to_bytes(cp, flags, text.data, count, default_char, &ok);
         if (ok && cp == CP_UTF8 && flags == WC_ERR_INVALID_CHARS) {
             bool back_ok;
             std::u16string back = to_wide(cp, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), &back_ok);
-            FUZZ_CHECK(back_ok && back == std::u16string(text, count < 0 ? wide.size() + 1 : wide.size()));
+            FUZZ_CHECK(back_ok && back == std::u16string(text.data, count < 0 ? text.length + 1 : text.length));
         }
-        delete[] text;
     }
     return 0;
 }

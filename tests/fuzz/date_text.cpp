@@ -18,20 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz_input in{data, size};
     LCID lcid = locales[in.byte() % (sizeof(locales) / sizeof(locales[0]))];
     ULONG flags = in.dword();
-    std::u16string rest = in.rest_wide();
-    size_t length = rest.find(u'\0');
-    if (length == std::u16string::npos)
-        length = rest.size();
-    WCHAR *text = new WCHAR[length + 1];
-    memcpy(text, rest.data(), length * sizeof(WCHAR));
-    text[length] = 0;
+    exact_copy<char16_t> text(in.rest_wide(), true);
     const DATE untouched = -1e300;
     DATE date = untouched;
-    if (SUCCEEDED(VarDateFromStr(text, lcid, flags, &date)))
+    if (SUCCEEDED(VarDateFromStr(text.data, lcid, flags, &date)))
         /* 1 January 100 to the end of 31 December 9999 */
         FUZZ_CHECK(isfinite(date) && date >= -657434.0 && date < 2958466.0);
     else
         FUZZ_CHECK(date == untouched);
-    delete[] text;
     return 0;
 }

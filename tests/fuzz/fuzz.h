@@ -50,6 +50,26 @@ struct fuzz_input {
     }
 };
 
+// A copy of a text in a heap block of exactly its size and a terminator,
+// so that a read past it is seen; cut at its first NUL when asked.
+template <typename C> struct exact_copy {
+    C *data;
+    size_t length;
+
+    exact_copy(const std::basic_string<C> &text, bool cut_at_nul)
+    {
+        length = cut_at_nul ? text.find(C(0)) : std::basic_string<C>::npos;
+        if (length == std::basic_string<C>::npos)
+            length = text.size();
+        data = new C[length + 1];
+        memcpy(data, text.data(), length * sizeof(C));
+        data[length] = 0;
+    }
+    ~exact_copy() { delete[] data; }
+    exact_copy(const exact_copy &) = delete;
+    exact_copy &operator=(const exact_copy &) = delete;
+};
+
 #define FUZZ_CHECK(condition)                                                                     \
     do {                                                                                          \
         if (!(condition)) {                                                                       \

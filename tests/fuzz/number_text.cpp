@@ -68,13 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ULONG in_flags = in.dword();
     int capacity = in.byte() % 80;
     ULONG mask = in.dword();
-    std::u16string rest = in.rest_wide();
-    size_t length = rest.find(u'\0');
-    if (length == std::u16string::npos)
-        length = rest.size();
-    WCHAR *text = new WCHAR[length + 1];
-    memcpy(text, rest.data(), length * sizeof(WCHAR));
-    text[length] = 0;
+    exact_copy<char16_t> copy(in.rest_wide(), true);
+    const WCHAR *text = copy.data;
+    size_t length = copy.length;
 
     BYTE *digits = new BYTE[capacity];
     NUMPARSE np = {capacity, in_flags, 0, 0, 0, 0};
@@ -91,6 +87,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     every_from_str(text, lcid, 0);
     every_from_str(text, lcid, LOCALE_NOUSEROVERRIDE);
     delete[] digits;
-    delete[] text;
     return 0;
 }
