@@ -232,4 +232,44 @@ struct IDispatch {
 /* {00020400-0000-0000-C000-000000000046} */
 static const IID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
+/* {00020401-0000-0000-C000-000000000046} */
+static const IID IID_ITypeInfo = {0x00020401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+/* The description of a record type: what a safe array or a VARIANT of
+   records uses to size, clear and copy its records. */
+typedef struct IRecordInfoVtbl {
+    STDMETHOD(QueryInterface)(IRecordInfo *This, REFIID riid, void **ppvObject);
+    STDMETHOD_(ULONG, AddRef)(IRecordInfo *This);
+    STDMETHOD_(ULONG, Release)(IRecordInfo *This);
+    STDMETHOD(RecordInit)(IRecordInfo *This, PVOID pvNew);
+    STDMETHOD(RecordClear)(IRecordInfo *This, PVOID pvExisting);
+    STDMETHOD(RecordCopy)(IRecordInfo *This, PVOID pvExisting, PVOID pvNew);
+    STDMETHOD(GetGuid)(IRecordInfo *This, GUID *pguid);
+    STDMETHOD(GetName)(IRecordInfo *This, BSTR *pbstrName);
+    STDMETHOD(GetSize)(IRecordInfo *This, ULONG *pcbSize);
+    STDMETHOD(GetTypeInfo)(IRecordInfo *This, ITypeInfo **ppTypeInfo);
+    STDMETHOD(GetField)(IRecordInfo *This, PVOID pvData, LPCOLESTR szFieldName, VARIANT *pvarField);
+    STDMETHOD(GetFieldNoCopy)(IRecordInfo *This, PVOID pvData, LPCOLESTR szFieldName, VARIANT *pvarField,
+                              PVOID *ppvDataCArray);
+    STDMETHOD(PutField)(IRecordInfo *This, ULONG wFlags, PVOID pvData, LPCOLESTR szFieldName, VARIANT *pvarField);
+    STDMETHOD(PutFieldNoCopy)(IRecordInfo *This, ULONG wFlags, PVOID pvData, LPCOLESTR szFieldName,
+                              VARIANT *pvarField);
+    STDMETHOD(GetFieldNames)(IRecordInfo *This, ULONG *pcNames, BSTR *rgBstrNames);
+    STDMETHOD_(BOOL, IsMatchingType)(IRecordInfo *This, IRecordInfo *pRecordInfo);
+    STDMETHOD_(PVOID, RecordCreate)(IRecordInfo *This);
+    STDMETHOD(RecordCreateCopy)(IRecordInfo *This, PVOID pvSource, PVOID *ppvDest);
+    STDMETHOD(RecordDestroy)(IRecordInfo *This, PVOID pvRecord);
+} IRecordInfoVtbl;
+
+struct IRecordInfo {
+    const IRecordInfoVtbl *lpVtbl;
+};
+
+#define IRecordInfo_QueryInterface(This, riid, ppv) ((This)->lpVtbl->QueryInterface(This, riid, ppv))
+#define IRecordInfo_AddRef(This) ((This)->lpVtbl->AddRef(This))
+#define IRecordInfo_Release(This) ((This)->lpVtbl->Release(This))
+#define IRecordInfo_RecordClear(This, pv) ((This)->lpVtbl->RecordClear(This, pv))
+#define IRecordInfo_RecordCopy(This, from, to) ((This)->lpVtbl->RecordCopy(This, from, to))
+#define IRecordInfo_GetSize(This, pcb) ((This)->lpVtbl->GetSize(This, pcb))
+
 #endif

@@ -25,4 +25,7 @@ typedef struct tagSTGMEDIUM {
     IUnknown *pUnkForRelease;
 } STGMEDIUM, *LPSTGMEDIUM;
 
+/* {0000000B-0000-0000-C000-000000000046} */
+static const IID IID_IStorage = {0x0000000B, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
 #endif

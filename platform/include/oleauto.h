@@ -112,9 +112,35 @@ WINOLEAUTAPI VarNumFromParseNum(NUMPARSE *pnumprs, BYTE *rgbDig, ULONG dwVtBits,
 WINOLEAUTAPI GetVarConversionLocaleSetting(ULONG *dwFlags);
 WINOLEAUTAPI SetVarConversionLocaleSetting(ULONG dwFlags);
 
-/* Safe arrays of records. */
+/* Safe arrays: descriptors, data, locks, elements and copies. */
+WINOLEAUTAPI SafeArrayAllocDescriptor(UINT cDims, SAFEARRAY **ppsaOut);
+WINOLEAUTAPI SafeArrayAllocDescriptorEx(VARTYPE vt, UINT cDims, SAFEARRAY **ppsaOut);
+WINOLEAUTAPI SafeArrayAllocData(SAFEARRAY *psa);
+WINOLEAUTAPI_(SAFEARRAY *) SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND *rgsabound);
+WINOLEAUTAPI_(SAFEARRAY *) SafeArrayCreateEx(VARTYPE vt, UINT cDims, SAFEARRAYBOUND *rgsabound, PVOID pvExtra);
+WINOLEAUTAPI_(SAFEARRAY *) SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cElements);
+WINOLEAUTAPI SafeArrayDestroy(SAFEARRAY *psa);
+WINOLEAUTAPI SafeArrayDestroyData(SAFEARRAY *psa);
+WINOLEAUTAPI SafeArrayDestroyDescriptor(SAFEARRAY *psa);
+WINOLEAUTAPI_(UINT) SafeArrayGetDim(SAFEARRAY *psa);
+WINOLEAUTAPI_(UINT) SafeArrayGetElemsize(SAFEARRAY *psa);
+WINOLEAUTAPI SafeArrayGetLBound(SAFEARRAY *psa, UINT nDim, LONG *plLbound);
+WINOLEAUTAPI SafeArrayGetUBound(SAFEARRAY *psa, UINT nDim, LONG *plUbound);
+WINOLEAUTAPI SafeArrayGetVartype(SAFEARRAY *psa, VARTYPE *pvt);
+WINOLEAUTAPI SafeArrayGetIID(SAFEARRAY *psa, GUID *pguid);
+WINOLEAUTAPI SafeArraySetIID(SAFEARRAY *psa, REFGUID guid);
 WINOLEAUTAPI SafeArraySetRecordInfo(SAFEARRAY *psa, IRecordInfo *prinfo);
 WINOLEAUTAPI SafeArrayGetRecordInfo(SAFEARRAY *psa, IRecordInfo **prinfo);
+WINOLEAUTAPI SafeArrayLock(SAFEARRAY *psa);
+WINOLEAUTAPI SafeArrayUnlock(SAFEARRAY *psa);
+WINOLEAUTAPI SafeArrayAccessData(SAFEARRAY *psa, void **ppvData);
+WINOLEAUTAPI SafeArrayUnaccessData(SAFEARRAY *psa);
+WINOLEAUTAPI SafeArrayPtrOfIndex(SAFEARRAY *psa, LONG *rgIndices, void **ppvData);
+WINOLEAUTAPI SafeArrayGetElement(SAFEARRAY *psa, LONG *rgIndices, void *pv);
+WINOLEAUTAPI SafeArrayPutElement(SAFEARRAY *psa, LONG *rgIndices, void *pv);
+WINOLEAUTAPI SafeArrayCopy(SAFEARRAY *psa, SAFEARRAY **ppsaOut);
+WINOLEAUTAPI SafeArrayCopyData(SAFEARRAY *psaSource, SAFEARRAY *psaTarget);
+WINOLEAUTAPI SafeArrayRedim(SAFEARRAY *psa, SAFEARRAYBOUND *psaboundNew);
 
 /* Rounding of a double to a number of decimal places, half to even. */
 WINOLEAUTAPI VarR8Round(double dblIn, int nDig, double *pdblOut);

@@ -1,5 +1,4 @@
-// The conversion locale setting and the record information of safe
-// arrays.
+// The conversion locale setting of the process.
 
 #include "engine.h"
 
@@ -17,24 +16,5 @@ HRESULT WINAPI GetVarConversionLocaleSetting(ULONG *dwFlags)
 HRESULT WINAPI SetVarConversionLocaleSetting(ULONG dwFlags)
 {
     InterlockedExchange(&conversion_setting, static_cast<LONG>(dwFlags));
-    return S_OK;
-}
-
-/* A safe array of records keeps its IRecordInfo in the pointer-sized slot
-   right before its descriptor, which SafeArrayCreate reserves for arrays
-   with FADF_RECORD. */
-HRESULT WINAPI SafeArraySetRecordInfo(SAFEARRAY *psa, IRecordInfo *prinfo)
-{
-    if (!psa)
-        return E_INVALIDARG;
-    if (!(psa->fFeatures & FADF_RECORD))
-        return E_INVALIDARG;
-    IUnknown **slot = reinterpret_cast<IUnknown **>(psa) - 1;
-    IUnknown *fresh = reinterpret_cast<IUnknown *>(prinfo);
-    if (fresh)
-        fresh->lpVtbl->AddRef(fresh);
-    if (*slot)
-        (*slot)->lpVtbl->Release(*slot);
-    *slot = fresh;
     return S_OK;
 }

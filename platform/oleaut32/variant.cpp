@@ -3,6 +3,7 @@
 
 #include "engine.h"
 #include "date.h"
+#include "safearray.h"
 
 #include <cstring>
 
@@ -274,6 +275,8 @@ static bool is_integer_type(VARTYPE vt)
 static HRESULT change(const VARIANT *src, LCID lcid, USHORT flags, VARTYPE vt, VARIANT *out)
 {
     VARTYPE from = V_VT(src);
+    if ((from | vt) & VT_ARRAY)
+        return change_array(src, vt, out);
     if (from == vt)
         return VariantCopy(out, src);
     if (vt == VT_EMPTY || vt == VT_NULL) {
@@ -442,10 +445,10 @@ HRESULT own_value(VARIANT *v)
     if (vt & VT_BYREF)
         return S_OK; /* a reference is copied as the reference */
     if (vt & VT_ARRAY) {
-        if (!V_ARRAY(v))
-            return S_OK;
-        V_VT(v) = VT_EMPTY; /* safe arrays are not copied yet */
-        return E_NOTIMPL;
+        HRESULT hr = SafeArrayCopy(V_ARRAY(v), &V_ARRAY(v));
+        if (FAILED(hr))
+            V_VT(v) = VT_EMPTY;
+        return hr;
     }
     switch (vt) {
     case VT_BSTR: {
@@ -536,6 +539,12 @@ HRESULT WINAPI VariantClear(VARIANTARG *pvarg)
     VARTYPE vt = V_VT(pvarg);
     if (!clearable_type(vt))
         return DISP_E_BADVARTYPE;
+    if ((vt & (VT_BYREF | VT_ARRAY)) == VT_ARRAY) {
+        /* a locked array stays, and so does the variant that holds it */
+        HRESULT hr = SafeArrayDestroy(V_ARRAY(pvarg));
+        if (FAILED(hr))
+            return hr;
+    }
     if (!(vt & (VT_BYREF | VT_ARRAY))) {
         switch (vt) {
         case VT_BSTR:
@@ -605,9 +614,12 @@ HRESULT WINAPI VariantCopyInd(VARIANT *pvarDest, const VARIANTARG *pvargSrc)
     return S_OK;
 }
 
-/* Whether vt is a type a variant may be changed to. */
+/* Whether vt is a type a variant may be changed to: an array of a type a
+   variant may hold arrays of, or a scalar type. */
 static bool valid_change_target(VARTYPE vt)
 {
+    if (vt & VT_ARRAY)
+        return !(vt & VT_BYREF) && valid_variant_type(vt);
     if (vt & ~VT_TYPEMASK)
         return false;
     if (vt == VT_RECORD)
