@@ -29,7 +29,8 @@ if(VOLE_SANITIZE)
 
   add_library(vole_sanitizer_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitizer_options.c)
   target_compile_definitions(vole_sanitizer_options PRIVATE
-    VOLE_SANITIZER_REPORTS="${VOLE_SANITIZER_REPORTS}")
+    VOLE_SANITIZER_REPORTS="${VOLE_SANITIZER_REPORTS}"
+    VOLE_LEAKS_KEPT="${CMAKE_CURRENT_LIST_DIR}/leaks_kept.supp")
   # Executables only: the runtimes read the options from the program.
   link_libraries($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:vole_sanitizer_options>)
 

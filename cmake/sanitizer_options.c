@@ -22,7 +22,9 @@ const char *__ubsan_default_options(void)
     return VOLE_SIGNALS ":" VOLE_LOG("ubsan") ":print_stacktrace=1:halt_on_error=1";
 }
 
+/* The objects that test modules of the suite keep by design are listed in
+   leaks_kept.supp; what they match is not reported, nor counted. */
 const char *__lsan_default_options(void)
 {
-    return VOLE_LOG("asan");
+    return VOLE_LOG("asan") ":suppressions=" VOLE_LEAKS_KEPT ":print_suppressions=0";
 }
