@@ -145,6 +145,12 @@ WINOLEAUTAPI SafeArrayRedim(SAFEARRAY *psa, SAFEARRAYBOUND *psaboundNew);
 /* Rounding of a double to a number of decimal places, half to even. */
 WINOLEAUTAPI VarR8Round(double dblIn, int nDig, double *pdblOut);
 
+/* Values as text through format texts. */
+WINOLEAUTAPI VarFormat(LPVARIANT pVarIn, LPOLESTR lpszFormat, int nFirstDay, int nFirstWeek, ULONG dwFlags,
+                       BSTR *pbstrOut);
+WINOLEAUTAPI VarFormatNumber(LPVARIANT pVarIn, int nNumDig, int nIncLead, int nUseParens, int nGroup, ULONG dwFlags,
+                             BSTR *pbstrOut);
+
 /* Currency arithmetic. */
 WINOLEAUTAPI VarCyAdd(CY cyLeft, CY cyRight, LPCY pcyResult);
 WINOLEAUTAPI VarCyMul(CY cyLeft, CY cyRight, LPCY pcyResult);

@@ -203,6 +203,10 @@ typedef DWORD CALID;
 #define NORM_IGNOREWIDTH 0x00020000
 #define SORT_STRINGSORT 0x00001000
 
+/* LCMapString flags. */
+#define LCMAP_LOWERCASE 0x00000100
+#define LCMAP_UPPERCASE 0x00000200
+
 #define CSTR_LESS_THAN 1
 #define CSTR_EQUAL 2
 #define CSTR_GREATER_THAN 3
@@ -233,6 +237,8 @@ WINBASEAPI int WINAPI CompareStringA(LCID locale, DWORD flags, LPCSTR string1, i
                                      int count2);
 WINBASEAPI int WINAPI CompareStringW(LCID locale, DWORD flags, LPCWSTR string1, int count1, LPCWSTR string2,
                                      int count2);
+WINBASEAPI int WINAPI LCMapStringW(LCID locale, DWORD flags, LPCWSTR source, int source_count, LPWSTR dest,
+                                   int dest_count);
 
 EXTERN_C_END
 

@@ -725,6 +725,23 @@ WCHAR lower_latin(WCHAR c)
     return c + 1;
 }
 
+// The upper-case form of a lower-case Latin letter; other characters (and
+// the letters without a single upper-case form, as 'ß') stay as they are.
+WCHAR upper_latin(WCHAR c)
+{
+    if (c >= 'a' && c <= 'z')
+        return c - 0x20;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return c - 0x20;
+    if (c == 0xFF)
+        return 0x178;
+    if (c == 0x131)
+        return 'I';
+    if (c > 0x100 && c <= 0x17E && is_upper_latin(c - 1) && lower_latin(c - 1) == c)
+        return c - 1;
+    return c;
+}
+
 void push(std::vector<sort_element> &out, DWORD primary, WORD secondary, BYTE tertiary, bool symbol = false)
 {
     out.push_back({primary, secondary, tertiary, symbol});
@@ -866,4 +883,34 @@ extern "C" int WINAPI CompareStringA(LCID lcid, DWORD flags, LPCSTR string1, int
     std::u16string a = widen(string1, count1), b = widen(string2, count2);
     return CompareStringW(lcid, flags, a.c_str(), static_cast<int>(a.size()), b.c_str(),
                           static_cast<int>(b.size()));
+}
+
+// Case mapping only: the Latin letters that the sort knows change case,
+// one character for one, so the result is as long as the source.
+extern "C" int WINAPI LCMapStringW(LCID lcid, DWORD flags, LPCWSTR source, int source_count, LPWSTR dest,
+                                   int dest_count)
+{
+    if (!source || dest_count < 0 || (!dest && dest_count) || source_count == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (flags != LCMAP_UPPERCASE && flags != LCMAP_LOWERCASE) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return 0;
+    }
+    if (!find_locale(lcid)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (source_count < 0)
+        source_count = lstrlenW(source) + 1;
+    if (dest_count == 0)
+        return source_count;
+    if (dest_count < source_count) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    for (int i = 0; i < source_count; i++)
+        dest[i] = flags == LCMAP_UPPERCASE ? upper_latin(source[i]) : lower_latin(source[i]);
+    return source_count;
 }

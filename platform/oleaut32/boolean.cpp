@@ -142,3 +142,7 @@ HRESULT WINAPI VarBoolFromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, VARIANT
 {
     return bool_from_text(strIn, lcid, dwFlags, pboolOut);
 }
+HRESULT WINAPI VarBoolFromDisp(IDispatch *pdispIn, LCID lcid, VARIANT_BOOL *pboolOut)
+{
+    return from_dispatch(pdispIn, lcid, VT_BOOL, pboolOut);
+}

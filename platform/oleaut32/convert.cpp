@@ -36,9 +36,6 @@ inline HRESULT from_str(LPCOLESTR str, LCID lcid, ULONG flags, auto *out)
 
 } // namespace
 
-/* The value of a dispatch object (its DISPID_VALUE property), converted. */
-HRESULT ole_from_dispatch(IDispatch *disp, LCID lcid, VARTYPE vt, void *out);
-
 /* VT_I1 */
 HRESULT WINAPI VarI1FromI2(SHORT sIn, signed char *pcOut) { return store_int(whole_from_i64(sIn), pcOut); }
 HRESULT WINAPI VarI1FromI4(LONG lIn, signed char *pcOut) { return store_int(whole_from_i64(lIn), pcOut); }
@@ -63,7 +60,7 @@ HRESULT WINAPI VarI1FromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, signed ch
 }
 HRESULT WINAPI VarI1FromDisp(IDispatch *pdispIn, LCID lcid, signed char *pcOut)
 {
-    return ole_from_dispatch(pdispIn, lcid, VT_I1, pcOut);
+    return from_dispatch(pdispIn, lcid, VT_I1, pcOut);
 }
 
 /* VT_UI1 */
@@ -90,7 +87,7 @@ HRESULT WINAPI VarUI1FromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, BYTE *pb
 }
 HRESULT WINAPI VarUI1FromDisp(IDispatch *pdispIn, LCID lcid, BYTE *pbOut)
 {
-    return ole_from_dispatch(pdispIn, lcid, VT_UI1, pbOut);
+    return from_dispatch(pdispIn, lcid, VT_UI1, pbOut);
 }
 
 /* VT_I2 */
@@ -117,7 +114,7 @@ HRESULT WINAPI VarI2FromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, SHORT *ps
 }
 HRESULT WINAPI VarI2FromDisp(IDispatch *pdispIn, LCID lcid, SHORT *psOut)
 {
-    return ole_from_dispatch(pdispIn, lcid, VT_I2, psOut);
+    return from_dispatch(pdispIn, lcid, VT_I2, psOut);
 }
 
 /* VT_UI2 */
@@ -144,7 +141,7 @@ HRESULT WINAPI VarUI2FromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, USHORT *
 }
 HRESULT WINAPI VarUI2FromDisp(IDispatch *pdispIn, LCID lcid, USHORT *puiOut)
 {
-    return ole_from_dispatch(pdispIn, lcid, VT_UI2, puiOut);
+    return from_dispatch(pdispIn, lcid, VT_UI2, puiOut);
 }
 
 /* VT_I4 */
@@ -171,7 +168,7 @@ HRESULT WINAPI VarI4FromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, LONG *plO
 }
 HRESULT WINAPI VarI4FromDisp(IDispatch *pdispIn, LCID lcid, LONG *plOut)
 {
-    return ole_from_dispatch(pdispIn, lcid, VT_I4, plOut);
+    return from_dispatch(pdispIn, lcid, VT_I4, plOut);
 }
 
 /* VT_UI4 */
@@ -198,7 +195,7 @@ HRESULT WINAPI VarUI4FromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, ULONG *p
 }
 HRESULT WINAPI VarUI4FromDisp(IDispatch *pdispIn, LCID lcid, ULONG *pulOut)
 {
-    return ole_from_dispatch(pdispIn, lcid, VT_UI4, pulOut);
+    return from_dispatch(pdispIn, lcid, VT_UI4, pulOut);
 }
 
 /* VT_I8 */
@@ -235,7 +232,7 @@ HRESULT WINAPI VarI8FromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, LONG64 *p
 }
 HRESULT WINAPI VarI8FromDisp(IDispatch *pdispIn, LCID lcid, LONG64 *pi64Out)
 {
-    return ole_from_dispatch(pdispIn, lcid, VT_I8, pi64Out);
+    return from_dispatch(pdispIn, lcid, VT_I8, pi64Out);
 }
 
 /* VT_UI8 */
@@ -262,5 +259,5 @@ HRESULT WINAPI VarUI8FromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, ULONG64 
 }
 HRESULT WINAPI VarUI8FromDisp(IDispatch *pdispIn, LCID lcid, ULONG64 *pui64Out)
 {
-    return ole_from_dispatch(pdispIn, lcid, VT_UI8, pui64Out);
+    return from_dispatch(pdispIn, lcid, VT_UI8, pui64Out);
 }

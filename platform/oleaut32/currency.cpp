@@ -71,7 +71,7 @@ HRESULT store_cy(const whole &w, CY *out)
 }
 
 /* A whole number of units (no fraction). */
-static HRESULT cy_from_units(whole w, CY *out)
+HRESULT cy_from_units(whole w, CY *out)
 {
     if (w.huge || w.mag > UINT64_MAX / cy_units)
         return DISP_E_OVERFLOW;
@@ -79,7 +79,7 @@ static HRESULT cy_from_units(whole w, CY *out)
     return store_cy(w, out);
 }
 
-static HRESULT cy_from_real(double x, CY *out)
+HRESULT cy_from_real(double x, CY *out)
 {
     whole w;
     HRESULT hr = whole_from_double_times(x, cy_units, &w);
@@ -107,6 +107,21 @@ HRESULT cy_from_dec(const DECIMAL *dec, CY *out)
         w.frac = frac_none;
     }
     return store_cy(w, out);
+}
+
+/* Ten-thousandths are the parsed number at four places less; a
+   hexadecimal or octal number is a whole number of units. */
+HRESULT cy_from_text(LPCOLESTR str, LCID lcid, CY *out)
+{
+    NUMPARSE np;
+    BYTE digits[string_digits];
+    HRESULT hr = parse_string(str, lcid, 0, &np, digits);
+    if (FAILED(hr))
+        return hr;
+    if (np.nBaseShift)
+        return cy_from_units(whole_from_digits(&np, digits), out);
+    np.nPwr10 += 4;
+    return store_cy(whole_from_digits(&np, digits), out);
 }
 
 static uint64_t magnitude(int64_t v)
@@ -142,6 +157,11 @@ HRESULT WINAPI VarCyFromR4(FLOAT fltIn, CY *pcyOut) { return cy_from_real(fltIn,
 HRESULT WINAPI VarCyFromR8(DOUBLE dblIn, CY *pcyOut) { return cy_from_real(dblIn, pcyOut); }
 HRESULT WINAPI VarCyFromDate(DATE dateIn, CY *pcyOut) { return cy_from_real(dateIn, pcyOut); }
 HRESULT WINAPI VarCyFromDec(const DECIMAL *pdecIn, CY *pcyOut) { return cy_from_dec(pdecIn, pcyOut); }
+HRESULT WINAPI VarCyFromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, CY *pcyOut)
+{
+    return cy_from_text(strIn, lcid, pcyOut);
+}
+HRESULT WINAPI VarCyFromDisp(IDispatch *pdispIn, LCID lcid, CY *pcyOut) { return from_dispatch(pdispIn, lcid, VT_CY, pcyOut); }
 
 /* Currency arithmetic. */
 HRESULT WINAPI VarCyAdd(CY cyLeft, CY cyRight, LPCY pcyResult)

@@ -18,8 +18,6 @@ inline HRESULT date_from_dec(const DECIMAL *dec, DATE *out)
 
 } // namespace
 
-HRESULT ole_from_dispatch(IDispatch *disp, LCID lcid, VARTYPE vt, void *out);
-
 HRESULT WINAPI VarDateFromI1(signed char cIn, DATE *pdateOut) { return store_date(real_from_i64(cIn), pdateOut); }
 HRESULT WINAPI VarDateFromUI1(BYTE bIn, DATE *pdateOut) { return store_date(real_from_u64(bIn), pdateOut); }
 HRESULT WINAPI VarDateFromI2(SHORT sIn, DATE *pdateOut) { return store_date(real_from_i64(sIn), pdateOut); }
@@ -35,5 +33,5 @@ HRESULT WINAPI VarDateFromCy(CY cyIn, DATE *pdateOut) { return store_date(real_f
 HRESULT WINAPI VarDateFromDec(const DECIMAL *pdecIn, DATE *pdateOut) { return date_from_dec(pdecIn, pdateOut); }
 HRESULT WINAPI VarDateFromDisp(IDispatch *pdispIn, LCID lcid, DATE *pdateOut)
 {
-    return ole_from_dispatch(pdispIn, lcid, VT_DATE, pdateOut);
+    return from_dispatch(pdispIn, lcid, VT_DATE, pdateOut);
 }

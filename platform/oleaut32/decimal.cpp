@@ -40,7 +40,7 @@ HRESULT store_decimal(wide m, int scale, bool neg, DECIMAL *out)
     return S_OK;
 }
 
-static HRESULT dec_from_int(const whole &w, DECIMAL *out)
+HRESULT dec_from_int(const whole &w, DECIMAL *out)
 {
     out->scale = 0;
     out->sign = w.neg && w.mag ? DECIMAL_NEG : 0;
@@ -155,6 +155,10 @@ HRESULT WINAPI VarDecFromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, DECIMAL 
     BYTE digits[string_digits];
     HRESULT hr = parse_string(strIn, lcid, dwFlags, &np, digits);
     return FAILED(hr) ? hr : decimal_from_digits(&np, digits, pdecOut);
+}
+HRESULT WINAPI VarDecFromDisp(IDispatch *pdispIn, LCID lcid, DECIMAL *pdecOut)
+{
+    return from_dispatch(pdispIn, lcid, VT_DECIMAL, pdecOut);
 }
 
 /* Decimal arithmetic.  VarDecAbs and VarDecNeg only clear or flip the

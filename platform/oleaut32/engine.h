@@ -131,9 +131,26 @@ using wide = fixed_uint<7>;
    must go; DISP_E_OVERFLOW when it does not fit. */
 HRESULT store_decimal(wide m, int scale, bool neg, DECIMAL *out);
 
+/* A variant's value to read: the variant itself, or for a reference *copy
+   holding what it points at (as VariantCopyInd reads it), which the caller
+   clears. */
+HRESULT read_through(const VARIANT *in, VARIANT *copy, const VARIANT **value);
+
 /* The value of a scalar variant type as a whole; DISP_E_TYPEMISMATCH for
-   types that are not numbers, DISP_E_BADVARTYPE for unknown ones. */
+   types that are not numbers, DISP_E_BADVARTYPE for unknown ones.  A
+   VARIANT_BOOL sets *bool_cast: the integer targets cast it. */
 HRESULT whole_from_variant(const VARIANT *v, LCID lcid, whole *w, bool *bool_cast);
+
+/* The change of type (change.cpp), the one engine of VariantChangeTypeEx
+   and of every caller that converts a variant: src converted to vt into
+   *out, which holds nothing that needs freeing and is written only on
+   success.  The types are checked as VariantChangeTypeEx checks them; a
+   by-reference source is read through its reference, a dispatch object
+   through its value property. */
+HRESULT change_type(const VARIANT *src, LCID lcid, USHORT flags, VARTYPE vt, VARIANT *out);
+/* The value property of a dispatch object converted to vt, the value
+   written to *out in vt's own type (a BSTR the caller's). */
+HRESULT from_dispatch(IDispatch *disp, LCID lcid, VARTYPE vt, void *out);
 
 /* Currency (currency.cpp).  x times multiplier (at most 2^64 - 1), reduced
    exactly: NaN is DISP_E_OVERFLOW, an infinity huge. */
@@ -141,14 +158,22 @@ HRESULT whole_from_double_times(double x, uint64_t multiplier, whole *w);
 /* A whole counting ten-thousandths into a CY: rounded half to even, range
    checked, *out written only on S_OK. */
 HRESULT store_cy(const whole &w, CY *out);
-/* E_INVALIDARG for a NULL or invalid DECIMAL. */
+/* A whole number of units, a double and a DECIMAL (E_INVALIDARG for NULL
+   or an invalid one) as currency. */
+HRESULT cy_from_units(whole w, CY *out);
+HRESULT cy_from_real(double x, CY *out);
 HRESULT cy_from_dec(const DECIMAL *dec, CY *out);
+/* A text parsed as the Var<T>FromStr conversions parse it, rounded half to
+   even to four places. */
+HRESULT cy_from_text(LPCOLESTR str, LCID lcid, CY *out);
 
 /* Decimals (decimal.cpp, parse.cpp).  A parsed number into a DECIMAL: at
    most 28 places and 96 bits, rounded half to even where digits must go. */
 HRESULT decimal_from_digits(const NUMPARSE *np, const BYTE *digits, DECIMAL *out);
 /* A double's digits at `significant` significant digits into a DECIMAL. */
 HRESULT dec_from_real(double x, int significant, DECIMAL *out);
+/* An integer (a whole without fraction) at scale 0. */
+HRESULT dec_from_int(const whole &w, DECIMAL *out);
 
 /* Booleans (boolean.cpp).  The locale's word for a value when `local`,
    else the English one; the language of an LCID without words of its own
@@ -170,10 +195,16 @@ void real_digits(double x, int significant, NUMPARSE *np, BYTE *digits);
 HRESULT number_text(const NUMPARSE *np, const BYTE *digits, int exponent_from, LCID lcid, BSTR *out);
 /* A double as text at `significant` digits. */
 HRESULT real_text(double x, int significant, LCID lcid, BSTR *out);
+/* An exact number, magnitude times 10^pwr10 (-28 <= pwr10 <= 0), as plain
+   digits with the locale's negative sign and decimal separator, trailing
+   zeros of the fraction dropped: the integer, currency and decimal texts.
+   A zero, also a negative one, is "0". */
+HRESULT exact_text(bool neg, uint32_t hi, uint64_t lo, int pwr10, LCID lcid, BSTR *out);
 /* A DATE as text in the locale's short date and time formats, with the
    parts asked for: natural leaves out a date of 30 December 1899 and a
-   time of midnight (not both).  E_INVALIDARG outside the DATE range. */
-enum date_parts { date_parts_natural, date_parts_date, date_parts_time, date_parts_both };
+   time of midnight (not both); long_date is the date alone in the locale's
+   long date format.  E_INVALIDARG outside the DATE range. */
+enum date_parts { date_parts_natural, date_parts_date, date_parts_time, date_parts_both, date_parts_long_date };
 HRESULT date_text(double date, LCID lcid, date_parts parts, BSTR *out);
 
 } // namespace ole

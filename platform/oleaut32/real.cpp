@@ -270,8 +270,6 @@ inline HRESULT r8_from_dec(const DECIMAL *dec, double *out)
 
 } // namespace
 
-HRESULT ole_from_dispatch(IDispatch *disp, LCID lcid, VARTYPE vt, void *out);
-
 /* VT_R4 */
 HRESULT WINAPI VarR4FromI1(signed char cIn, FLOAT *pfltOut) { return store_r4(real_from_i64(cIn), pfltOut); }
 HRESULT WINAPI VarR4FromUI1(BYTE bIn, FLOAT *pfltOut) { return store_r4(real_from_u64(bIn), pfltOut); }
@@ -294,7 +292,7 @@ HRESULT WINAPI VarR4FromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, FLOAT *pf
 }
 HRESULT WINAPI VarR4FromDisp(IDispatch *pdispIn, LCID lcid, FLOAT *pfltOut)
 {
-    return ole_from_dispatch(pdispIn, lcid, VT_R4, pfltOut);
+    return from_dispatch(pdispIn, lcid, VT_R4, pfltOut);
 }
 
 /* VT_R8 */
@@ -319,7 +317,7 @@ HRESULT WINAPI VarR8FromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, DOUBLE *p
 }
 HRESULT WINAPI VarR8FromDisp(IDispatch *pdispIn, LCID lcid, DOUBLE *pdblOut)
 {
-    return ole_from_dispatch(pdispIn, lcid, VT_R8, pdblOut);
+    return from_dispatch(pdispIn, lcid, VT_R8, pdblOut);
 }
 
 /* Rounds the value as held, exactly, to nDig decimal places, half to even

@@ -87,11 +87,14 @@ void real_digits(double x, int significant, NUMPARSE *np, BYTE *digits)
     np->nPwr10 = k - n + 1;
 }
 
-HRESULT number_text(const NUMPARSE *np, const BYTE *digits, int exponent_from, LCID lcid, BSTR *out)
+/* The digits as text; with `plain` never in the exponent form (callers
+   keep the first digit within 10^-28 and 10^28). */
+static HRESULT digits_text(const NUMPARSE *np, const BYTE *digits, int exponent_from, bool plain, LCID lcid,
+                           BSTR *out)
 {
     const locale_numbers *loc = numbers_of(lcid);
-    /* sign, digits, separator, exponent: far below this */
-    OLECHAR text[real_digits_max * 2 + 64];
+    /* sign, up to 30 digits and zeros, separator, exponent: below this */
+    OLECHAR text[128];
     int n = 0;
     auto put = [&](const WCHAR *s) {
         for (int i = 0; s[i]; i++)
@@ -104,7 +107,7 @@ HRESULT number_text(const NUMPARSE *np, const BYTE *digits, int exponent_from, L
     int exp10 = zero ? 0 : np->nPwr10 + np->cDig - 1; /* the power of ten of the first digit */
     if (!zero && (np->dwOutFlags & NUMPRS_NEG))
         put(loc->negative);
-    if (exp10 >= exponent_from || exp10 < -4) {
+    if (!plain && (exp10 >= exponent_from || exp10 < -4)) {
         text[n++] = static_cast<OLECHAR>('0' + digits[0]);
         if (count > 1) {
             put(loc->decimal);
@@ -134,6 +137,32 @@ HRESULT number_text(const NUMPARSE *np, const BYTE *digits, int exponent_from, L
     }
     *out = SysAllocStringLen(text, n);
     return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT number_text(const NUMPARSE *np, const BYTE *digits, int exponent_from, LCID lcid, BSTR *out)
+{
+    return digits_text(np, digits, exponent_from, false, lcid, out);
+}
+
+HRESULT exact_text(bool neg, uint32_t hi, uint64_t lo, int pwr10, LCID lcid, BSTR *out)
+{
+    if (!out)
+        return E_INVALIDARG;
+    /* at most 29 digits: 2^96 has 29 */
+    BYTE reversed[32], digits[32];
+    int n = 0;
+    wide m = wide::from96(hi, lo);
+    do
+        reversed[n++] = static_cast<BYTE>(m.div_small(10));
+    while (!m.zero());
+    for (int i = 0; i < n; i++)
+        digits[i] = reversed[n - 1 - i];
+    NUMPARSE np;
+    np.cDig = n;
+    np.dwOutFlags = neg ? NUMPRS_NEG : 0;
+    np.nBaseShift = 0;
+    np.nPwr10 = pwr10;
+    return digits_text(&np, digits, 0, true, lcid, out);
 }
 
 HRESULT real_text(double x, int significant, LCID lcid, BSTR *out)
@@ -292,13 +321,14 @@ HRESULT date_text(double date, LCID lcid, date_parts parts, BSTR *out)
         lcid = LOCALE_USER_DEFAULT;
     bool day_zero = f.year == 1899 && f.month == 12 && f.day == 30;
     bool midnight = f.hour == 0 && f.minute == 0 && f.second == 0;
-    bool with_date = parts == date_parts_date || parts == date_parts_both || (parts == date_parts_natural && !day_zero);
+    bool with_date = parts == date_parts_date || parts == date_parts_both || parts == date_parts_long_date ||
+                     (parts == date_parts_natural && !day_zero);
     bool with_time = parts == date_parts_time || parts == date_parts_both ||
                      (parts == date_parts_natural && (!midnight || !with_date));
     WCHAR pic[80];
     text_buffer text;
     if (with_date) {
-        locale_text(lcid, LOCALE_SSHORTDATE, pic, 80);
+        locale_text(lcid, parts == date_parts_long_date ? LOCALE_SLONGDATE : LOCALE_SSHORTDATE, pic, 80);
         picture(pic, f, lcid, &text);
     }
     if (with_time) {
@@ -315,10 +345,83 @@ HRESULT date_text(double date, LCID lcid, date_parts parts, BSTR *out)
 
 using namespace ole;
 
+namespace {
+
+inline HRESULT integer_text(const whole &w, LCID lcid, BSTR *out)
+{
+    return exact_text(w.neg, 0, w.mag, 0, lcid, out);
+}
+
+} // namespace
+
+/* Numbers as text.  The flags are not read: the locales have no user
+   overrides. */
+HRESULT WINAPI VarBstrFromI1(signed char cIn, LCID lcid, ULONG dwFlags, BSTR *pbstrOut)
+{
+    return integer_text(whole_from_i64(cIn), lcid, pbstrOut);
+}
+HRESULT WINAPI VarBstrFromUI1(BYTE bIn, LCID lcid, ULONG dwFlags, BSTR *pbstrOut)
+{
+    return integer_text(whole_from_u64(bIn), lcid, pbstrOut);
+}
+HRESULT WINAPI VarBstrFromI2(SHORT sIn, LCID lcid, ULONG dwFlags, BSTR *pbstrOut)
+{
+    return integer_text(whole_from_i64(sIn), lcid, pbstrOut);
+}
+HRESULT WINAPI VarBstrFromUI2(USHORT uiIn, LCID lcid, ULONG dwFlags, BSTR *pbstrOut)
+{
+    return integer_text(whole_from_u64(uiIn), lcid, pbstrOut);
+}
+HRESULT WINAPI VarBstrFromI4(LONG lIn, LCID lcid, ULONG dwFlags, BSTR *pbstrOut)
+{
+    return integer_text(whole_from_i64(lIn), lcid, pbstrOut);
+}
+HRESULT WINAPI VarBstrFromUI4(ULONG ulIn, LCID lcid, ULONG dwFlags, BSTR *pbstrOut)
+{
+    return integer_text(whole_from_u64(ulIn), lcid, pbstrOut);
+}
+HRESULT WINAPI VarBstrFromI8(LONG64 i64In, LCID lcid, ULONG dwFlags, BSTR *pbstrOut)
+{
+    return integer_text(whole_from_i64(i64In), lcid, pbstrOut);
+}
+HRESULT WINAPI VarBstrFromUI8(ULONG64 ui64In, LCID lcid, ULONG dwFlags, BSTR *pbstrOut)
+{
+    return integer_text(whole_from_u64(ui64In), lcid, pbstrOut);
+}
+HRESULT WINAPI VarBstrFromCy(CY cyIn, LCID lcid, ULONG dwFlags, BSTR *pbstrOut)
+{
+    whole w = whole_from_i64(cyIn.int64);
+    return exact_text(w.neg, 0, w.mag, -4, lcid, pbstrOut);
+}
+HRESULT WINAPI VarBstrFromDec(const DECIMAL *pdecIn, LCID lcid, ULONG dwFlags, BSTR *pbstrOut)
+{
+    if (!pdecIn || !dec_valid(pdecIn))
+        return E_INVALIDARG;
+    return exact_text((pdecIn->sign & DECIMAL_NEG) != 0, pdecIn->Hi32, pdecIn->Lo64, -pdecIn->scale, lcid, pbstrOut);
+}
 HRESULT WINAPI VarBstrFromR4(FLOAT fltIn, LCID lcid, ULONG dwFlags, BSTR *pbstrOut)
 {
-    (void)dwFlags;
     return real_text(fltIn, 7, lcid, pbstrOut);
+}
+HRESULT WINAPI VarBstrFromR8(DOUBLE dblIn, LCID lcid, ULONG dwFlags, BSTR *pbstrOut)
+{
+    return real_text(dblIn, 15, lcid, pbstrOut);
+}
+
+/* The word of the value: the locale's with VAR_LOCALBOOL, else English. */
+HRESULT WINAPI VarBstrFromBool(VARIANT_BOOL boolIn, LCID lcid, ULONG dwFlags, BSTR *pbstrOut)
+{
+    if (!pbstrOut)
+        return E_INVALIDARG;
+    *pbstrOut = SysAllocString(bool_word(boolIn != VARIANT_FALSE, lcid, (dwFlags & VAR_LOCALBOOL) != 0));
+    return *pbstrOut ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT WINAPI VarBstrFromDisp(IDispatch *pdispIn, LCID lcid, ULONG dwFlags, BSTR *pbstrOut)
+{
+    if (!pbstrOut)
+        return E_INVALIDARG;
+    return from_dispatch(pdispIn, lcid, VT_BSTR, pbstrOut);
 }
 
 /* The date and time of day that the value has: a date of 30 December 1899

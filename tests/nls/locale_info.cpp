@@ -384,6 +384,44 @@ void test_compare()
     CHECK(lstrcmpW(u"a", u"b") < 0 && GetLastError() == 1234);
 }
 
+// Case mapping changes the Latin letters one for one and nothing else.
+void test_case_mapping()
+{
+    static const struct {
+        std::u16string in;
+        DWORD flags;
+        std::u16string out;
+    } table[] = {
+        {u"Hello, World 42!", LCMAP_UPPERCASE, u"HELLO, WORLD 42!"},
+        {u"Hello, World 42!", LCMAP_LOWERCASE, u"hello, world 42!"},
+        {u"\u00e0\u00e9\u00fe\u00ff\u00f7\u00df", LCMAP_UPPERCASE, u"\u00c0\u00c9\u00de\u0178\u00f7\u00df"},
+        {u"\u00c0\u00c9\u00de\u0178\u00d7", LCMAP_LOWERCASE, u"\u00e0\u00e9\u00fe\u00ff\u00d7"},
+        {u"\u0101\u0142\u017c\u0131\u0138", LCMAP_UPPERCASE, u"\u0100\u0141\u017b\u0049\u0138"},
+        {u"\u0100\u0141\u017b\u0130", LCMAP_LOWERCASE, u"\u0101\u0142\u017c\u0069"},
+        {u"\u03b1\u0436", LCMAP_UPPERCASE, u"\u03b1\u0436"},
+    };
+    for (const auto &t : table) {
+        WCHAR out[32] = {};
+        int n = LCMapStringW(0x0409, t.flags, t.in.c_str(), -1, out, 32);
+        CHECK_MSG(n == static_cast<int>(t.in.size()) + 1 && out == t.out, "map '" + narrow(t.in) + "'");
+    }
+    WCHAR out[4] = {u'x', u'x', u'x', u'x'};
+    CHECK(LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, u"ab", 2, out, 4) == 2 && out[0] == 'A' &&
+          out[1] == 'B' && out[2] == 'x');
+    CHECK(LCMapStringW(0x0409, LCMAP_UPPERCASE, u"abc", -1, nullptr, 0) == 4);
+    SetLastError(0);
+    CHECK(LCMapStringW(0x0409, LCMAP_UPPERCASE, u"abc", -1, out, 3) == 0 &&
+          GetLastError() == ERROR_INSUFFICIENT_BUFFER);
+    SetLastError(0);
+    CHECK(LCMapStringW(0x0409, LCMAP_UPPERCASE | LCMAP_LOWERCASE, u"a", -1, out, 4) == 0 &&
+          GetLastError() == ERROR_INVALID_FLAGS);
+    SetLastError(0);
+    CHECK(LCMapStringW(0x0409, LCMAP_UPPERCASE, nullptr, -1, out, 4) == 0 &&
+          GetLastError() == ERROR_INVALID_PARAMETER);
+    SetLastError(0);
+    CHECK(LCMapStringW(0xFFFF, LCMAP_UPPERCASE, u"a", -1, out, 4) == 0 && GetLastError() == ERROR_INVALID_PARAMETER);
+}
+
 } // namespace
 
 int main()
@@ -395,5 +433,6 @@ int main()
     test_numbers();
     test_default_locales();
     test_compare();
+    test_case_mapping();
     return check::summary("nls_locale_info");
 }

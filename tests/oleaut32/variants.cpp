@@ -9,6 +9,7 @@
 
 #include "check.h"
 #include "decimals.h"
+#include "objects.h"
 
 namespace {
 
@@ -66,56 +67,6 @@ void bstrs()
     CHECK(SysReAllocString(&none, u"new") == 1 && none && prefix_of(none) == 6);
     SysFreeString(none);
     CHECK(SysReAllocString(nullptr, u"x") == 0);
-}
-
-/* A counting object: the method table first, so that its address is an
-   IDispatch pointer. */
-struct counter {
-    const IDispatchVtbl *vtbl;
-    LONG ref;
-    VARTYPE result_vt;
-    LONG result;
-    HRESULT invoke_hr;
-};
-
-HRESULT STDMETHODCALLTYPE counter_query(IDispatch *This, REFIID riid, void **ppv)
-{
-    if (!ppv)
-        return E_NOINTERFACE;
-    *ppv = nullptr;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
-        *ppv = This;
-        This->lpVtbl->AddRef(This);
-        return S_OK;
-    }
-    return E_NOINTERFACE;
-}
-ULONG STDMETHODCALLTYPE counter_addref(IDispatch *This)
-{
-    return ++reinterpret_cast<counter *>(This)->ref;
-}
-ULONG STDMETHODCALLTYPE counter_release(IDispatch *This)
-{
-    return --reinterpret_cast<counter *>(This)->ref;
-}
-HRESULT STDMETHODCALLTYPE counter_invoke(IDispatch *This, DISPID id, REFIID, LCID, WORD flags, DISPPARAMS *params,
-                                         VARIANT *result, EXCEPINFO *, UINT *)
-{
-    counter *c = reinterpret_cast<counter *>(This);
-    if (id != DISPID_VALUE || flags != DISPATCH_PROPERTYGET || params->cArgs)
-        return E_UNEXPECTED;
-    if (FAILED(c->invoke_hr))
-        return c->invoke_hr;
-    V_VT(result) = c->result_vt;
-    V_I4(result) = c->result;
-    return S_OK;
-}
-const IDispatchVtbl counter_vtbl = {counter_query, counter_addref, counter_release, nullptr, nullptr, nullptr,
-                                    counter_invoke};
-
-IDispatch *as_dispatch(counter *c)
-{
-    return reinterpret_cast<IDispatch *>(c);
 }
 
 void copies()

@@ -21,6 +21,8 @@ static INT (WINAPI *pSystemTimeToVariantTime)(LPSYSTEMTIME, double *);
 static INT (WINAPI *pVariantTimeToSystemTime)(double, LPSYSTEMTIME);
 static INT (WINAPI *pDosDateTimeToVariantTime)(USHORT, USHORT, double *);
 static INT (WINAPI *pVariantTimeToDosDateTime)(double, USHORT *, USHORT *);
+static HRESULT (WINAPI *pVarFormatNumber)(LPVARIANT, int, int, int, int, ULONG, BSTR *);
+static HRESULT (WINAPI *pVarFormat)(LPVARIANT, LPOLESTR, int, int, ULONG, BSTR *);
 
 /* Binds the export func; when the library lacks it, traces so and leaves
    the sub-test. */
@@ -927,8 +929,335 @@ static void test_VariantTimeToDosDateTime(void)
     }
 }
 
-/* The sub-tests in their fixed order; the formatting and the operator
-   sub-tests take their places here as they are written. */
+/* Reads one locale item of the user's default locale into a buffer that
+   is emptied first, so that a failed call shows an empty text. */
+static const char *user_locale_text(LCTYPE type, char *buffer, int size)
+{
+    memset(buffer, 0, size);
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, type, buffer, size);
+    return buffer;
+}
+
+/* Sets a numeric variant of type vt to value, at the width of its type. */
+static void set_number(VARIANT *v, VARTYPE vt, int value)
+{
+    V_VT(v) = vt;
+    switch (vt) {
+    case VT_I1: V_I1(v) = (signed char)value; break;
+    case VT_UI1: V_UI1(v) = (BYTE)value; break;
+    case VT_I2: V_I2(v) = (SHORT)value; break;
+    case VT_UI2: V_UI2(v) = (USHORT)value; break;
+    case VT_BOOL: V_BOOL(v) = (VARIANT_BOOL)value; break;
+    case VT_I4: V_I4(v) = value; break;
+    case VT_UI4: V_UI4(v) = (ULONG)value; break;
+    case VT_INT: V_INT(v) = value; break;
+    case VT_UINT: V_UINT(v) = (UINT)value; break;
+    case VT_I8: V_I8(v) = value; break;
+    case VT_UI8: V_UI8(v) = (ULONG64)(LONG64)value; break;
+    case VT_R4: V_R4(v) = (float)value; break;
+    case VT_R8: V_R8(v) = (double)value; break;
+    case VT_DATE: V_DATE(v) = (double)value; break;
+    }
+}
+
+struct format_number_case {
+    int line;
+    VARTYPE vt;
+    BOOL wide_type; /* a 64-bit type, tested only with "VarI8FromI1" */
+};
+
+static const struct format_number_case format_number_cases[] = {
+    {__LINE__, VT_I1, FALSE},  {__LINE__, VT_UI1, FALSE}, {__LINE__, VT_I2, FALSE}, {__LINE__, VT_UI2, FALSE},
+    {__LINE__, VT_I4, FALSE},  {__LINE__, VT_UI4, FALSE}, {__LINE__, VT_I8, TRUE},  {__LINE__, VT_UI8, TRUE},
+    {__LINE__, VT_R4, FALSE},  {__LINE__, VT_R8, FALSE},  {__LINE__, VT_BOOL, FALSE},
+};
+
+/* Whether a BSTR holds exactly the text. */
+static BOOL bstr_is(BSTR s, const OLECHAR *text)
+{
+    return s && lstrcmpW(s, text) == 0;
+}
+
+static void test_VarFormatNumber(void)
+{
+    static OLECHAR one[] = u"1", minus_one[] = u"-1";
+    char buffer[8];
+    VARIANT v;
+    BSTR str;
+    HRESULT hres;
+    BOOL wide_types;
+    size_t i;
+
+    skip_unavailable(VarFormatNumber);
+
+    user_locale_text(LOCALE_SDECIMAL, buffer, sizeof(buffer));
+    if (buffer[0] != '.' || buffer[1]) {
+        trace("Skipping VarFormatNumber tests as decimal separator is '%s'\n", buffer);
+        return;
+    }
+
+    wide_types = export_probe("VarI8FromI1");
+    for (i = 0; i < sizeof(format_number_cases) / sizeof(format_number_cases[0]); i++) {
+        const struct format_number_case *c = &format_number_cases[i];
+
+        if (c->wide_type && !wide_types)
+            continue;
+        VariantInit(&v);
+        set_number(&v, c->vt, 1);
+        str = NULL;
+        hres = pVarFormatNumber(&v, 2, 0, 0, 0, 0, &str);
+        ok_at(c->line)(hres == S_OK, "VarFormatNumber (vt %d): returned %8lx\n", c->vt, hres);
+        if (hres == S_OK)
+            ok_at(c->line)(bstr_is(str, u"1.00"), "VarFormatNumber (vt %d): string different\n", c->vt);
+        SysFreeString(str);
+    }
+
+    V_VT(&v) = VT_BSTR;
+    V_BSTR(&v) = SysAllocString(one);
+    str = NULL;
+    hres = pVarFormatNumber(&v, 2, 0, 0, 0, 0, &str);
+    ok(hres == S_OK, "VarFormatNumber (bstr): returned %8lx\n", hres);
+    if (hres == S_OK)
+        ok(bstr_is(str, u"1.00"), "VarFormatNumber (bstr): string different\n");
+    SysFreeString(V_BSTR(&v));
+    SysFreeString(str);
+
+    V_BSTR(&v) = SysAllocString(minus_one);
+    str = NULL;
+    hres = pVarFormatNumber(&v, 2, 0, -1, 0, 0, &str);
+    ok(hres == S_OK, "VarFormatNumber (bstr): returned %8lx\n", hres);
+    if (hres == S_OK)
+        ok(bstr_is(str, u"(1.00)"), "VarFormatNumber (-bstr): string different\n");
+    SysFreeString(V_BSTR(&v));
+    SysFreeString(str);
+}
+
+struct format_text_row {
+    const char *format; /* NULL: no format at all */
+    const char *for_one;
+    const char *for_zero;
+};
+
+static const struct format_text_row varformat_number_formats[] = {
+    {NULL, "1", "0"},
+    {"", "1", "0"},
+    {"General Number", "1", "0"},
+    {"Percent", "100.00%", "0.00%"},
+    {"Standard", "1.00", "0.00"},
+    {"Scientific", "1.00E+00", "0.00E+00"},
+    {"True/False", "True", "False"},
+    {"On/Off", "On", "Off"},
+    {"Yes/No", "Yes", "No"},
+    {"#", "1", ""},
+    {"##", "1", ""},
+    {"#.#", "1.", "."},
+    {"0", "1", "0"},
+    {"00", "01", "00"},
+    {"0.0", "1.0", "0.0"},
+    {"00\\c\\o\\p\\y", "01copy", "00copy"},
+    {"\"pos\";\"neg\"", "pos", "pos"},
+    {"\"pos\";\"neg\";\"zero\"", "pos", "zero"},
+};
+
+struct date_format_row {
+    int line;
+    DATE date;
+    const char *format;
+    const char *expected;
+};
+
+static const struct date_format_row varformat_date_formats[] = {
+    {__LINE__, 0.0, "w", "7"},
+    {__LINE__, 0.0, "w", "6"},
+    {__LINE__, 0.0, "w", "5"},
+    {__LINE__, 0.0, "w", "4"},
+    {__LINE__, 0.0, "w", "3"},
+    {__LINE__, 0.0, "w", "2"},
+    {__LINE__, 0.0, "w", "1"},
+    {__LINE__, 2.525, "am/pm", "pm"},
+    {__LINE__, 2.525, "AM/PM", "PM"},
+    {__LINE__, 2.525, "A/P", "P"},
+    {__LINE__, 2.525, "a/p", "p"},
+    {__LINE__, 2.525, "q", "1"},
+    {__LINE__, 2.525, "d", "1"},
+    {__LINE__, 2.525, "dd", "01"},
+    {__LINE__, 2.525, "ddd", "Mon"},
+    {__LINE__, 2.525, "dddd", "Monday"},
+    {__LINE__, 2.525, "mmm", "Jan"},
+    {__LINE__, 2.525, "mmmm", "January"},
+    {__LINE__, 2.525, "y", "1"},
+    {__LINE__, 2.525, "yy", "00"},
+    {__LINE__, 2.525, "yyy", "001"},
+    {__LINE__, 2.525, "yyyy", "1900"},
+    {__LINE__, 2.525, "dd mm yyyy hh:mm:ss", "01 01 1900 12:36:00"},
+    {__LINE__, 2.525, "dd mm yyyy mm", "01 01 1900 01"},
+    {__LINE__, 2.525, "dd mm yyyy :mm", "01 01 1900 :01"},
+    {__LINE__, 2.525, "dd mm yyyy hh:mm", "01 01 1900 12:36"},
+    {__LINE__, 2.525, "mm mm", "01 01"},
+    {__LINE__, 2.525, "mm :mm:ss", "01 :01:00"},
+    {__LINE__, 2.525, "mm :ss:mm", "01 :00:01"},
+    {__LINE__, 2.525, "hh:mm :ss:mm", "12:36 :00:01"},
+    {__LINE__, 2.525, "hh:dd :mm:mm", "12:01 :01:01"},
+    {__LINE__, 2.525, "dd:hh :mm:mm", "01:12 :36:01"},
+    {__LINE__, 2.525, "hh :mm:mm", "12 :36:01"},
+    {__LINE__, 2.525, "dd :mm:mm", "01 :01:01"},
+    {__LINE__, 2.525, "dd :mm:nn", "01 :01:36"},
+    {__LINE__, 2.725, "hh:nn:ss A/P", "05:24:00 P"},
+};
+
+struct string_format_row {
+    int line;
+    const char *format;
+    const char *expected;
+};
+
+static const struct string_format_row varformat_string_formats[] = {
+    {__LINE__, "", "testing"},
+    {__LINE__, "@", "testing"},
+    {__LINE__, "&", "testing"},
+    {__LINE__, "\\x@\\x@", "xtxesting"},
+    {__LINE__, "\\x&\\x&", "xtxesting"},
+    {__LINE__, "@\\x", "txesting"},
+    {__LINE__, "@@@@@@@@", " testing"},
+    {__LINE__, "@\\x@@@@@@@", " xtesting"},
+    {__LINE__, "&&&&&&&&", "testing"},
+    {__LINE__, "!&&&&&&&", "testing"},
+    {__LINE__, "&&&&&&&!", "testing"},
+    {__LINE__, ">&&", "TESTING"},
+    {__LINE__, "<&&", "testing"},
+    {__LINE__, "<&>&", "testing"},
+};
+
+/* The working storage of test_VarFormat. */
+static VARIANT format_in;
+static BSTR format_out;
+static OLECHAR format_buffer[256];
+static char format_result[256];
+
+/* One VarFormat case on format_in, whose type (with the flag) and value
+   the caller has set.  The result text is emptied before the call and a
+   NULL BSTR reads as "", so a text left from an earlier case can never
+   make this one pass. */
+static void check_format(int line, VARTYPE vt, USHORT flag, const char *format, int first_day, int first_week,
+                         HRESULT expected, const char *expected_text)
+{
+    HRESULT hres;
+
+    if (format_out)
+        SysFreeString(format_out);
+    format_out = NULL;
+    V_VT(&format_in) = vt | flag;
+    if (format)
+        MultiByteToWideChar(CP_ACP, 0, format, -1, format_buffer, 256);
+    format_result[0] = 0;
+    hres = pVarFormat(&format_in, format ? format_buffer : NULL, first_day, first_week, 0, &format_out);
+    if (hres >= 0 && format_out &&
+        !WideCharToMultiByte(CP_ACP, 0, format_out, -1, format_result, sizeof(format_result), NULL, NULL))
+        format_result[0] = 0;
+    ok_at(line)(hres == expected && (expected != S_OK || !strcmp(format_result, expected_text)),
+                "VT %d|0x%04x Format %s: expected 0x%08lx, '%s', got 0x%08lx, '%s'\n", vt, flag,
+                format ? format : "<null>", expected, expected_text, hres, format_result);
+}
+
+static void test_VarFormat(void)
+{
+    static const VARTYPE number_types[] = {VT_I1, VT_I2, VT_I4, VT_I8, VT_INT, VT_UI1,
+                                           VT_UI2, VT_UI4, VT_UI8, VT_UINT, VT_R4, VT_R8};
+    static OLECHAR testing[] = u"testing";
+    VARIANT_BOOL bool_true = VARIANT_TRUE, bool_false = VARIANT_FALSE;
+    char buffer[256];
+    HRESULT hres;
+    size_t i, j;
+
+    skip_unavailable(VarFormat);
+
+    if (PRIMARYLANGID(LANGIDFROMLCID(GetUserDefaultLCID())) != LANG_ENGLISH) {
+        trace("Skipping VarFormat tests for non english language\n");
+        return;
+    }
+    user_locale_text(LOCALE_SDECIMAL, buffer, sizeof(buffer));
+    if (buffer[0] != '.' || buffer[1]) {
+        trace("Skipping VarFormat tests as decimal separator is '%s'\n", buffer);
+        return;
+    }
+    user_locale_text(LOCALE_IDIGITS, buffer, sizeof(buffer));
+    if (buffer[0] != '2' || buffer[1]) {
+        trace("Skipping VarFormat tests as decimal places is '%s'\n", buffer);
+        return;
+    }
+
+    VariantInit(&format_in);
+    format_out = NULL;
+
+    V_BOOL(&format_in) = VARIANT_TRUE;
+    check_format(__LINE__, VT_BOOL, 0, "True/False", 0, 0, S_OK, "True");
+    V_BOOL(&format_in) = VARIANT_FALSE;
+    check_format(__LINE__, VT_BOOL, 0, "True/False", 0, 0, S_OK, "False");
+
+    for (i = 0; i < sizeof(number_types) / sizeof(number_types[0]); i++) {
+        VARTYPE vt = number_types[i];
+
+        if ((vt == VT_I8 || vt == VT_UI8) && !export_probe("VarI8FromI1"))
+            continue;
+        for (j = 0; j < sizeof(varformat_number_formats) / sizeof(varformat_number_formats[0]); j++) {
+            const struct format_text_row *row = &varformat_number_formats[j];
+
+            set_number(&format_in, vt, 1);
+            check_format(__LINE__, vt, 0, row->format, 0, 0, S_OK, row->for_one);
+            set_number(&format_in, vt, 0);
+            check_format(__LINE__, vt, 0, row->format, 0, 0, S_OK, row->for_zero);
+        }
+        if (vt == VT_I1 || vt == VT_I2 || vt == VT_I4 || vt == VT_I8 || vt == VT_R4 || vt == VT_R8) {
+            set_number(&format_in, vt, -1);
+            check_format(__LINE__, vt, 0, "\"pos\";\"neg\"", 0, 0, S_OK, "neg");
+            set_number(&format_in, vt, -1);
+            check_format(__LINE__, vt, 0, "\"pos\";\"neg\";\"zero\"", 0, 0, S_OK, "neg");
+        }
+    }
+
+    V_BOOLREF(&format_in) = &bool_true;
+    check_format(__LINE__, VT_BOOL, VT_BYREF, "True/False", 0, 0, S_OK, "True");
+    V_BOOLREF(&format_in) = &bool_false;
+    check_format(__LINE__, VT_BOOL, VT_BYREF, "True/False", 0, 0, S_OK, "False");
+
+    for (i = 0; i < sizeof(varformat_date_formats) / sizeof(varformat_date_formats[0]); i++) {
+        const struct date_format_row *row = &varformat_date_formats[i];
+
+        V_DATE(&format_in) = row->date;
+        check_format(row->line, VT_DATE, 0, row->format, i < 7 ? (int)i + 1 : 0, 0, S_OK, row->expected);
+    }
+
+    V_BSTR(&format_in) = SysAllocString(testing);
+    for (i = 0; i < sizeof(varformat_string_formats) / sizeof(varformat_string_formats[0]); i++) {
+        const struct string_format_row *row = &varformat_string_formats[i];
+
+        check_format(row->line, VT_BSTR, 0, row->format, 0, 0, S_OK, row->expected);
+    }
+    SysFreeString(V_BSTR(&format_in));
+    set_number(&format_in, VT_I1, 1);
+    check_format(__LINE__, VT_I1, 0, "<&>&", 0, 0, S_OK, "1");
+
+    /* an output variable that holds no string is only written */
+    format_out = (BSTR)1;
+    pVarFormat(&format_in, NULL, 0, 0, 0, &format_out);
+    format_out = NULL;
+    hres = pVarFormat(&format_in, NULL, 0, 0, 0, NULL);
+    ok(hres == E_INVALIDARG, "Null out: expected E_INVALIDARG, got 0x%08lx\n", hres);
+    hres = pVarFormat(NULL, NULL, 0, 0, 0, &format_out);
+    ok(hres == E_INVALIDARG, "Null in: expected E_INVALIDARG, got 0x%08lx\n", hres);
+
+    V_BOOL(&format_in) = VARIANT_TRUE;
+    check_format(__LINE__, VT_BOOL, 0, "", -1, 0, E_INVALIDARG, "");
+    V_BOOL(&format_in) = VARIANT_TRUE;
+    check_format(__LINE__, VT_BOOL, 0, "", 8, 0, E_INVALIDARG, "");
+    V_BOOL(&format_in) = VARIANT_TRUE;
+    check_format(__LINE__, VT_BOOL, 0, "", 0, -1, E_INVALIDARG, "");
+    V_BOOL(&format_in) = VARIANT_TRUE;
+    check_format(__LINE__, VT_BOOL, 0, "", 0, 4, E_INVALIDARG, "");
+}
+
+/* The sub-tests in their fixed order; the operator sub-tests take their
+   places here as they are written. */
 static void (*const subtests[])(void) = {
     test_VariantInit,
     test_VariantClear,
@@ -942,7 +1271,8 @@ static void (*const subtests[])(void) = {
     test_VariantTimeToSystemTime,
     test_DosDateTimeToVariantTime,
     test_VariantTimeToDosDateTime,
-    /* test_VarFormatNumber, test_VarFormat */
+    test_VarFormatNumber,
+    test_VarFormat,
     /* test_VarAbs, test_VarNot */
     /* test_VarSub, test_VarMod */
     /* test_VarFix, test_VarInt, test_VarNeg, test_VarRound */

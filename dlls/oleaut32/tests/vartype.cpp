@@ -4,6 +4,10 @@
 #include <oleauto.h>
 
 #include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <type_traits>
 
 #include "test.h"
 
@@ -40,6 +44,7 @@ static HRESULT (WINAPI *pVarUI1FromDate)(DATE, BYTE *);
 static HRESULT (WINAPI *pVarUI1FromCy)(CY, BYTE *);
 static HRESULT (WINAPI *pVarUI1FromDec)(DECIMAL *, BYTE *);
 static HRESULT (WINAPI *pVarUI1FromStr)(OLECHAR *, LCID, ULONG, BYTE *);
+static HRESULT (WINAPI *pVarUI1FromDisp)(IDispatch *, LCID, BYTE *);
 
 static HRESULT (WINAPI *pVarI2FromI1)(signed char, SHORT *);
 static HRESULT (WINAPI *pVarI2FromI4)(LONG, SHORT *);
@@ -4447,6 +4452,907 @@ static void test_copy_binary_bstr(void)
     SysFreeString(bstr);
 }
 
+/* Copy tests: a plain copy gives the same type and value, the copy of a
+   by-reference variant is the reference itself, and VariantCopyInd of it
+   gives the value it points at. */
+
+/* `in` holds the value; the source variant carries it. */
+#define COPY_START(type, vtype, field, value) \
+    type in = (value); \
+    VARIANT src, dst; \
+    HRESULT hres; \
+    VariantInit(&src); \
+    VariantInit(&dst); \
+    V_VT(&src) = (vtype); \
+    src.field = in
+
+/* A copy by call of the source as it stands, which must hold the type
+   vtype and a value for which `same` holds. */
+#define COPY_CHECK(call, what, vtype, same, format, written, got) \
+    hres = call(&dst, &src); \
+    ok(hres == S_OK && V_VT(&dst) == (vtype) && (same), \
+       what " hres 0x%lX, type %d, value " format "\n", hres, V_VT(&dst), written, got)
+
+/* The source becomes a reference to `in`; its copy is that reference. */
+#define COPY_REFERENCE(vtype) \
+    V_VT(&src) = (vtype) | VT_BYREF; \
+    V_BYREF(&src) = &in; \
+    hres = VariantCopy(&dst, &src); \
+    ok(hres == S_OK && V_VT(&dst) == ((vtype) | VT_BYREF) && V_BYREF(&dst) == &in, \
+       "ref hres 0x%lX, type %d, ref (%p) %p\n", hres, V_VT(&dst), (void *)&in, V_BYREF(&dst))
+
+static void test_copy_I1(void)
+{
+    if (!export_probe("VarI1FromI2"))
+        return;
+    COPY_START(signed char, VT_I1, cVal, 1);
+    COPY_CHECK(VariantCopy, "copy", VT_I1, V_I1(&dst) == in, "(%d) %d", 1, (int)V_I1(&dst));
+    COPY_REFERENCE(VT_I1);
+    COPY_CHECK(VariantCopyInd, "ind", VT_I1, V_I1(&dst) == in, "(%d) %d", 1, (int)V_I1(&dst));
+}
+
+static void test_copy_UI1(void)
+{
+    COPY_START(BYTE, VT_UI1, bVal, 1);
+    COPY_CHECK(VariantCopy, "copy", VT_UI1, V_UI1(&dst) == in, "(%d) %d", 1, (int)V_UI1(&dst));
+    COPY_REFERENCE(VT_UI1);
+    COPY_CHECK(VariantCopyInd, "ind", VT_UI1, V_UI1(&dst) == in, "(%d) %d", 1, (int)V_UI1(&dst));
+}
+
+static void test_copy_I2(void)
+{
+    COPY_START(SHORT, VT_I2, iVal, 1);
+    COPY_CHECK(VariantCopy, "copy", VT_I2, V_I2(&dst) == in, "(%d) %d", 1, (int)V_I2(&dst));
+    COPY_REFERENCE(VT_I2);
+    COPY_CHECK(VariantCopyInd, "ind", VT_I2, V_I2(&dst) == in, "(%d) %d", 1, (int)V_I2(&dst));
+}
+
+static void test_copy_UI2(void)
+{
+    if (!export_probe("VarI1FromI2"))
+        return;
+    COPY_START(USHORT, VT_UI2, uiVal, 1);
+    COPY_CHECK(VariantCopy, "copy", VT_UI2, V_UI2(&dst) == in, "(%d) %d", 1, (int)V_UI2(&dst));
+    COPY_REFERENCE(VT_UI2);
+    COPY_CHECK(VariantCopyInd, "ind", VT_UI2, V_UI2(&dst) == in, "(%d) %d", 1, (int)V_UI2(&dst));
+}
+
+static void test_copy_I4(void)
+{
+    COPY_START(LONG, VT_I4, lVal, 1);
+    COPY_CHECK(VariantCopy, "copy", VT_I4, V_I4(&dst) == in, "(%ld) %ld", 1L, V_I4(&dst));
+    COPY_REFERENCE(VT_I4);
+    COPY_CHECK(VariantCopyInd, "ind", VT_I4, V_I4(&dst) == in, "(%ld) %ld", 1L, V_I4(&dst));
+}
+
+static void test_copy_UI4(void)
+{
+    if (!export_probe("VarI1FromI2"))
+        return;
+    COPY_START(ULONG, VT_UI4, ulVal, 1);
+    COPY_CHECK(VariantCopy, "copy", VT_UI4, V_UI4(&dst) == in, "(%lu) %lu", 1UL, V_UI4(&dst));
+    COPY_REFERENCE(VT_UI4);
+    COPY_CHECK(VariantCopyInd, "ind", VT_UI4, V_UI4(&dst) == in, "(%lu) %lu", 1UL, V_UI4(&dst));
+}
+
+/* The 64-bit copies are compared and shown through their low 32 bits. */
+static void test_copy_I8(void)
+{
+    if (!export_probe("VarI8FromI1"))
+        return;
+    COPY_START(LONG64, VT_I8, llVal, 1);
+    COPY_CHECK(VariantCopy, "copy", VT_I8, (LONG64)(LONG)V_I8(&dst) == in, "(%d) %d", 1, (int)(LONG)V_I8(&dst));
+    COPY_REFERENCE(VT_I8);
+    COPY_CHECK(VariantCopyInd, "ind", VT_I8, (LONG64)(LONG)V_I8(&dst) == in, "(%d) %d", 1, (int)(LONG)V_I8(&dst));
+}
+
+static void test_copy_UI8(void)
+{
+    if (!export_probe("VarI8FromI1"))
+        return;
+    COPY_START(ULONG64, VT_UI8, ullVal, 1);
+    COPY_CHECK(VariantCopy, "copy", VT_UI8, (ULONG64)(ULONG)V_UI8(&dst) == in, "(%u) %u", 1u,
+               (unsigned)(ULONG)V_UI8(&dst));
+    COPY_REFERENCE(VT_UI8);
+    COPY_CHECK(VariantCopyInd, "ind", VT_UI8, (ULONG64)(ULONG)V_UI8(&dst) == in, "(%u) %u", 1u,
+               (unsigned)(ULONG)V_UI8(&dst));
+}
+
+/* 77665544.0 is exact both as a float and as a double. */
+static void test_copy_R4(void)
+{
+    COPY_START(float, VT_R4, fltVal, 77665544.0f);
+    COPY_CHECK(VariantCopy, "copy", VT_R4, V_R4(&dst) == in, "(%15.15f) %15.15f", 77665544.0,
+               (double)V_R4(&dst));
+    COPY_REFERENCE(VT_R4);
+    COPY_CHECK(VariantCopyInd, "ind", VT_R4, V_R4(&dst) == in, "(%15.15f) %15.15f", 77665544.0,
+               (double)V_R4(&dst));
+}
+
+static void test_copy_R8(void)
+{
+    COPY_START(double, VT_R8, dblVal, 77665544.0);
+    COPY_CHECK(VariantCopy, "copy", VT_R8, V_R8(&dst) == in, "(%16.16g) %16.16g", 77665544.0, V_R8(&dst));
+    COPY_REFERENCE(VT_R8);
+    COPY_CHECK(VariantCopyInd, "ind", VT_R8, V_R8(&dst) == in, "(%16.16g) %16.16g", 77665544.0, V_R8(&dst));
+}
+
+static void test_copy_DATE(void)
+{
+    COPY_START(DATE, VT_DATE, date, 77665544.0);
+    COPY_CHECK(VariantCopy, "copy", VT_DATE, V_DATE(&dst) == in, "(%16.16g) %16.16g", 77665544.0, V_DATE(&dst));
+    COPY_REFERENCE(VT_DATE);
+    COPY_CHECK(VariantCopyInd, "ind", VT_DATE, V_DATE(&dst) == in, "(%16.16g) %16.16g", 77665544.0, V_DATE(&dst));
+}
+
+/* The value 1 is not VARIANT_TRUE: a copy keeps it as it is. */
+static void test_copy_BOOL(void)
+{
+    COPY_START(VARIANT_BOOL, VT_BOOL, boolVal, 1);
+    COPY_CHECK(VariantCopy, "copy", VT_BOOL, V_BOOL(&dst) == in, "(%d) %d", 1, (int)V_BOOL(&dst));
+    COPY_REFERENCE(VT_BOOL);
+    COPY_CHECK(VariantCopyInd, "ind", VT_BOOL, V_BOOL(&dst) == in, "(%d) %d", 1, (int)V_BOOL(&dst));
+}
+
+#undef COPY_START
+#undef COPY_CHECK
+#undef COPY_REFERENCE
+
+/* Change-type tests: a source holding 1 of its type T is changed into
+   every variant type in turn.  A result is compared after a cast to T,
+   and shown in T's form. */
+
+/* The destination's value, read in its own type and cast to T: integers
+   keep their low bits, floating values are truncated toward zero. */
+template <class T> static T changed_value(const VARIANT *v)
+{
+    switch (V_VT(v)) {
+    case VT_I1: return (T)V_I1(v);
+    case VT_UI1: return (T)V_UI1(v);
+    case VT_I2: return (T)V_I2(v);
+    case VT_UI2: return (T)V_UI2(v);
+    case VT_I4: return (T)V_I4(v);
+    case VT_UI4: return (T)V_UI4(v);
+    case VT_INT: return (T)V_INT(v);
+    case VT_UINT: return (T)V_UINT(v);
+    case VT_I8: return (T)V_I8(v);
+    case VT_UI8: return (T)V_UI8(v);
+    case VT_R4: return (T)V_R4(v);
+    case VT_R8: return (T)V_R8(v);
+    case VT_DATE: return (T)V_DATE(v);
+    default: return (T)0;
+    }
+}
+
+/* A value of T as its message takes it: floating values as doubles, the
+   32-bit integers as they are, the others as an int (the 64-bit ones by
+   their low 32 bits). */
+template <class T> static auto change_shown(T v)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return (double)v;
+    else if constexpr (std::is_same_v<T, LONG> || std::is_same_v<T, ULONG>)
+        return v;
+    else
+        return (int)v;
+}
+
+/* The conversion of T's values in the messages: of a result, and of an
+   error code cast to T. */
+template <class T> static const char *change_format(BOOL error)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return error ? "%15.15f" : std::is_same_v<T, float> ? "%f" : "%g";
+    else if constexpr (std::is_same_v<T, LONG>)
+        return "%ld";
+    else if constexpr (std::is_same_v<T, ULONG>)
+        return "%lu";
+    else
+        return "%d";
+}
+
+/* The 64-bit integer sources change into the integer and floating types
+   in an order of their own, and their error checks look at the result
+   alone. */
+template <class T> static constexpr BOOL change_wide = std::is_integral_v<T> && sizeof(T) == 8;
+
+/* "hres=0x%lX, type=%d (should be %d(VT_I1)), value=%d (should be 1)\n"
+   with the destination's name and T's conversion. */
+template <class T> static const char *change_value_message(const char *name)
+{
+    static char message[128];
+    snprintf(message, sizeof(message), "hres=0x%%lX, type=%%d (should be %%d(%s)), value=%s (should be 1)\n", name,
+             change_format<T>(FALSE));
+    return message;
+}
+
+/* "expected ((HRESULT)0x80020005L), got %d; hres=0x%08lx\n" with T's
+   conversion. */
+template <class T> static const char *change_error_message(const char *code)
+{
+    static char message[128];
+    snprintf(message, sizeof(message), "expected %s, got %s; hres=0x%%08lx\n", code, change_format<T>(TRUE));
+    return message;
+}
+
+#define CHANGE(to) hres = VariantChangeTypeEx(dst, src, 0, 0, to)
+
+/* The change to vt must give the value 1 in that type. */
+#define expect_change_value(to) \
+    CHANGE(to); \
+    out = changed_value<T>(dst); \
+    ok(hres == S_OK && V_VT(dst) == (to) && out == (T)1, change_value_message<T>(#to), hres, V_VT(dst), (to), \
+       change_shown(out))
+
+/* The change to vt must fail with code; the code cast to T after success
+   passes too, where the source type's checks allow it. */
+#define expect_change_error(to, code) \
+    CHANGE(to); \
+    if (change_wide<T>) \
+        ok(hres == S_OK || hres == (code), "expected hres " #code ", got hres=0x%08lx\n", hres); \
+    else { \
+        out = (T)hres; \
+        ok(hres == (code) || (hres == S_OK && out == (T)(code)), change_error_message<T>(SOURCE_TEXT(code)), \
+           change_shown(out), hres); \
+    }
+
+/* The destination list of every change-type sub-test; src holds 1 of type
+   T. */
+template <class T> static void change_pattern(VARIANT *src, VARIANT *dst)
+{
+    HRESULT hres;
+    T out = 0;
+
+    if (change_wide<T>) {
+        expect_change_value(VT_I1);
+        expect_change_value(VT_UI1);
+        expect_change_value(VT_I2);
+        expect_change_value(VT_UI2);
+        expect_change_value(VT_I4);
+        expect_change_value(VT_UI4);
+        expect_change_value(VT_INT);
+        expect_change_value(VT_UINT);
+        expect_change_value(VT_R4);
+        expect_change_value(VT_R8);
+        expect_change_value(VT_DATE);
+        expect_change_value(VT_I8);
+        expect_change_value(VT_UI8);
+    } else {
+        if (export_probe("VarI1FromI2")) {
+            expect_change_value(VT_I1);
+            expect_change_value(VT_UI2);
+            expect_change_value(VT_UI4);
+            expect_change_value(VT_INT);
+            expect_change_value(VT_UINT);
+        } else {
+            expect_change_error(VT_I1, DISP_E_BADVARTYPE);
+            expect_change_error(VT_UI2, DISP_E_BADVARTYPE);
+            expect_change_error(VT_UI4, DISP_E_BADVARTYPE);
+            expect_change_error(VT_INT, DISP_E_BADVARTYPE);
+            expect_change_error(VT_UINT, DISP_E_BADVARTYPE);
+        }
+        expect_change_value(VT_UI1);
+        expect_change_value(VT_I2);
+        expect_change_value(VT_I4);
+        expect_change_value(VT_R4);
+        expect_change_value(VT_R8);
+        expect_change_value(VT_DATE);
+        if (export_probe("VarI8FromI1")) {
+            expect_change_value(VT_I8);
+            expect_change_value(VT_UI8);
+        }
+    }
+
+    /* A VT_BOOL source may keep its value 1; the others give VARIANT_TRUE. */
+    CHANGE(VT_BOOL);
+    ok(hres == S_OK && V_VT(dst) == VT_BOOL &&
+           (V_BOOL(dst) == VARIANT_TRUE || (V_VT(src) == VT_BOOL && V_BOOL(dst) == 1)),
+       "->VT_BOOL hres=0x%lX, type=%d (should be VT_BOOL), value %d (should be VARIANT_TRUE)\n", hres, V_VT(dst),
+       (int)V_BOOL(dst));
+
+    if (export_probe("VarCyAdd")) {
+        CHANGE(VT_CY);
+        ok(hres == S_OK && V_VT(dst) == VT_CY && V_CY(dst).int64 == CY_MULTIPLIER,
+           "->VT_CY hres=0x%lX, type=%d (should be VT_CY), value (%08lx,%08lx) (should be CY_MULTIPLIER)\n", hres,
+           V_VT(dst), (ULONG)V_CY(dst).Hi, V_CY(dst).Lo);
+    }
+
+    /* a date has texts of its own */
+    if (V_VT(src) != VT_DATE) {
+        CHANGE(VT_BSTR);
+        ok(hres == S_OK && V_VT(dst) == VT_BSTR && V_BSTR(dst) && V_BSTR(dst)[0] == '1' && V_BSTR(dst)[1] == 0,
+           "->VT_BSTR hres=0x%lX, type=%d (should be VT_BSTR), *bstr='%c'\n", hres, V_VT(dst),
+           hres == S_OK && V_VT(dst) == VT_BSTR && V_BSTR(dst) ? (int)V_BSTR(dst)[0] : '?');
+    }
+
+    if (export_probe("VarDecAdd")) {
+        CHANGE(VT_DECIMAL);
+        ok(hres == S_OK && V_VT(dst) == VT_DECIMAL && V_DECIMAL(dst).scale == 0 && V_DECIMAL(dst).sign == 0 &&
+               V_DECIMAL(dst).Hi32 == 0 && V_DECIMAL(dst).Lo64 == (ULONG64)1,
+           "->VT_DECIMAL hres=0x%lX, type=%d (should be VT_DECIMAL), sign=%d, scale=%d, hi=%lu, lo=(%8lx %8lx),\n",
+           hres, V_VT(dst), V_DECIMAL(dst).sign, V_DECIMAL(dst).scale, V_DECIMAL(dst).Hi32,
+           (ULONG)(V_DECIMAL(dst).Lo64 >> 32), (ULONG)V_DECIMAL(dst).Lo64);
+    }
+
+    CHANGE(VT_EMPTY);
+    ok(hres == S_OK && V_VT(dst) == VT_EMPTY, "->VT_EMPTY hres=0x%lX, type=%d (should be VT_EMPTY)\n", hres,
+       V_VT(dst));
+    CHANGE(VT_NULL);
+    ok(hres == S_OK && V_VT(dst) == VT_NULL, "->VT_NULL hres=0x%lX, type=%d (should be VT_NULL)\n", hres, V_VT(dst));
+
+    expect_change_error(VT_DISPATCH, DISP_E_TYPEMISMATCH);
+    expect_change_error(VT_ERROR, DISP_E_TYPEMISMATCH);
+    expect_change_error(VT_UNKNOWN, DISP_E_TYPEMISMATCH);
+    if (export_probe("VarI1FromI2")) {
+        expect_change_error(VT_VARIANT, DISP_E_TYPEMISMATCH);
+    } else {
+        expect_change_error(VT_VARIANT, DISP_E_BADVARTYPE);
+    }
+    if (export_probe("SafeArraySetRecordInfo")) {
+        expect_change_error(VT_RECORD, DISP_E_TYPEMISMATCH);
+    }
+
+    /* types that no variant holds */
+    expect_change_error(VT_VOID, DISP_E_BADVARTYPE);
+    expect_change_error(VT_HRESULT, DISP_E_BADVARTYPE);
+    expect_change_error(VT_SAFEARRAY, DISP_E_BADVARTYPE);
+    expect_change_error(VT_CARRAY, DISP_E_BADVARTYPE);
+    expect_change_error(VT_USERDEFINED, DISP_E_BADVARTYPE);
+    expect_change_error(VT_LPSTR, DISP_E_BADVARTYPE);
+    expect_change_error(VT_LPWSTR, DISP_E_BADVARTYPE);
+    expect_change_error(VT_PTR, DISP_E_BADVARTYPE);
+    expect_change_error(VT_INT_PTR, DISP_E_BADVARTYPE);
+    expect_change_error(VT_UINT_PTR, DISP_E_BADVARTYPE);
+    expect_change_error(VT_FILETIME, DISP_E_BADVARTYPE);
+    expect_change_error(VT_BLOB, DISP_E_BADVARTYPE);
+    expect_change_error(VT_STREAM, DISP_E_BADVARTYPE);
+    expect_change_error(VT_STORAGE, DISP_E_BADVARTYPE);
+    expect_change_error(VT_STREAMED_OBJECT, DISP_E_BADVARTYPE);
+    expect_change_error(VT_STORED_OBJECT, DISP_E_BADVARTYPE);
+    expect_change_error(VT_BLOB_OBJECT, DISP_E_BADVARTYPE);
+    expect_change_error(VT_CF, DISP_E_BADVARTYPE);
+    expect_change_error(VT_CLSID, DISP_E_BADVARTYPE);
+    expect_change_error(4095, DISP_E_BADVARTYPE);
+}
+
+#undef CHANGE
+#undef expect_change_value
+#undef expect_change_error
+
+/* One change-type sub-test: the source holds 1 in field. */
+#define CHANGE_SOURCE(vtype, field) \
+    VARIANT src, dst; \
+    VariantInit(&src); \
+    VariantInit(&dst); \
+    V_VT(&src) = (vtype); \
+    src.field = 1
+
+static void test_change_I1(void)
+{
+    if (!export_probe("VarI1FromI2"))
+        return;
+    CHANGE_SOURCE(VT_I1, cVal);
+    change_pattern<signed char>(&src, &dst);
+}
+
+static void test_change_UI1(void)
+{
+    CHANGE_SOURCE(VT_UI1, bVal);
+    change_pattern<BYTE>(&src, &dst);
+}
+
+static void test_change_I2(void)
+{
+    CHANGE_SOURCE(VT_I2, iVal);
+    change_pattern<SHORT>(&src, &dst);
+}
+
+static void test_change_UI2(void)
+{
+    if (!export_probe("VarI1FromI2"))
+        return;
+    CHANGE_SOURCE(VT_UI2, uiVal);
+    change_pattern<USHORT>(&src, &dst);
+}
+
+static void test_change_I4(void)
+{
+    CHANGE_SOURCE(VT_I4, lVal);
+    change_pattern<LONG>(&src, &dst);
+}
+
+static void test_change_UI4(void)
+{
+    if (!export_probe("VarI1FromI2"))
+        return;
+    CHANGE_SOURCE(VT_UI4, ulVal);
+    change_pattern<ULONG>(&src, &dst);
+}
+
+static void test_change_I8(void)
+{
+    if (!export_probe("VarI8FromI1"))
+        return;
+    CHANGE_SOURCE(VT_I8, llVal);
+    change_pattern<LONG64>(&src, &dst);
+}
+
+static void test_change_UI8(void)
+{
+    if (!export_probe("VarI8FromI1"))
+        return;
+    CHANGE_SOURCE(VT_UI8, ullVal);
+    change_pattern<ULONG64>(&src, &dst);
+}
+
+static void test_change_R4(void)
+{
+    CHANGE_SOURCE(VT_R4, fltVal);
+    change_pattern<float>(&src, &dst);
+}
+
+static void test_change_R8(void)
+{
+    CHANGE_SOURCE(VT_R8, dblVal);
+    change_pattern<double>(&src, &dst);
+}
+
+/* Whether a BSTR is exactly the word: the same characters, as many. */
+static BOOL bstr_is(BSTR s, const OLECHAR *word)
+{
+    UINT n = 0;
+    while (word[n])
+        n++;
+    return s && SysStringLen(s) == n && !memcmp(s, word, n * sizeof(OLECHAR));
+}
+
+/* A change to VT_BSTR that must give the word. */
+#define expect_change_text(word) \
+    ok(hres == S_OK && V_VT(&dst) == VT_BSTR && bstr_is(V_BSTR(&dst), word), \
+       "hres=0x%lX, type=%d (should be VT_BSTR), *bstr='%c'\n", hres, V_VT(&dst), \
+       hres == S_OK && V_VT(&dst) == VT_BSTR && V_BSTR(&dst) ? (int)V_BSTR(&dst)[0] : '?')
+
+/* The date 1.0 is 31 December 1899, midnight; 25570.0 is 2 January 1970. */
+static void test_change_DATE(void)
+{
+    HRESULT hres;
+
+    CHANGE_SOURCE(VT_DATE, date);
+    change_pattern<double>(&src, &dst);
+
+    V_VT(&dst) = VT_EMPTY;
+    V_VT(&src) = VT_DATE;
+    V_DATE(&src) = 25570.0;
+    hres = VariantChangeTypeEx(&dst, &src, 0x409, VARIANT_NOUSEROVERRIDE, VT_BSTR);
+    expect_change_text(u"1/2/1970");
+    if (!export_probe("GetVarConversionLocaleSetting"))
+        return;
+    if (!export_probe("VarI8FromI1"))
+        return;
+    /* the platform's own formatting writes the time of midnight too */
+    hres = VariantChangeTypeEx(&dst, &src, 0x409, VARIANT_NOUSEROVERRIDE | VARIANT_USE_NLS, VT_BSTR);
+    expect_change_text(u"1/2/1970 12:00:00 AM");
+}
+
+/* The source holds 1, not VARIANT_TRUE. */
+static void test_change_BOOL(void)
+{
+    HRESULT hres;
+
+    CHANGE_SOURCE(VT_BOOL, boolVal);
+    change_pattern<VARIANT_BOOL>(&src, &dst);
+
+    V_VT(&src) = VT_BOOL;
+    V_BOOL(&src) = 1;
+    if (export_probe("VarI1FromI2")) {
+        hres = VariantChangeTypeEx(&dst, &src, 0x409, VARIANT_ALPHABOOL, VT_BSTR);
+        expect_change_text(u"True");
+    }
+    V_BOOL(&src) = 0;
+    if (export_probe("VarI1FromI2")) {
+        hres = VariantChangeTypeEx(&dst, &src, 0x409, VARIANT_ALPHABOOL, VT_BSTR);
+        expect_change_text(u"False");
+    }
+    if (!export_probe("GetVarConversionLocaleSetting"))
+        return;
+    if (!export_probe("VarI8FromI1"))
+        return;
+    /* the words of French: only with VARIANT_LOCALBOOL */
+    hres = VariantChangeTypeEx(&dst, &src, 0x40C, VARIANT_ALPHABOOL, VT_BSTR);
+    expect_change_text(u"False");
+    hres = VariantChangeTypeEx(&dst, &src, 0x40C, VARIANT_LOCALBOOL, VT_BSTR);
+    expect_change_text(u"Faux");
+    hres = VariantChangeTypeEx(&dst, &src, 0x40C, VARIANT_LOCALBOOL | VARIANT_ALPHABOOL, VT_BSTR);
+    expect_change_text(u"Faux");
+}
+
+#undef CHANGE_SOURCE
+#undef expect_change_text
+
+/* Dispatch object tests: a minimal IDispatch object whose AddRef and
+   Release only count, and whose value property is what the static
+   instance's settings say. */
+
+typedef struct {
+    const IDispatchVtbl *lpVtbl;
+    LONG ref;
+    VARTYPE result_vt;
+    BOOL fail_invoke;
+} dummy_dispatch;
+
+static HRESULT WINAPI dummy_QueryInterface(IDispatch *iface, REFIID riid, void **ppv);
+static ULONG WINAPI dummy_AddRef(IDispatch *iface);
+static ULONG WINAPI dummy_Release(IDispatch *iface);
+static HRESULT WINAPI dummy_GetTypeInfoCount(IDispatch *iface, UINT *pctinfo);
+static HRESULT WINAPI dummy_GetTypeInfo(IDispatch *iface, UINT iTInfo, LCID lcid, ITypeInfo **ppTInfo);
+static HRESULT WINAPI dummy_GetIDsOfNames(IDispatch *iface, REFIID riid, LPOLESTR *rgszNames, UINT cNames, LCID lcid,
+                                          DISPID *rgDispId);
+static HRESULT WINAPI dummy_Invoke(IDispatch *iface, DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
+                                   DISPPARAMS *pDispParams, VARIANT *pVarResult, EXCEPINFO *pExcepInfo,
+                                   UINT *puArgErr);
+
+static const IDispatchVtbl dummy_dispatch_vtbl = {
+    dummy_QueryInterface, dummy_AddRef, dummy_Release, dummy_GetTypeInfoCount,
+    dummy_GetTypeInfo, dummy_GetIDsOfNames, dummy_Invoke,
+};
+
+static dummy_dispatch static_dummy_dispatch = {&dummy_dispatch_vtbl, 1, VT_EMPTY, FALSE};
+
+static ULONG WINAPI dummy_AddRef(IDispatch *iface)
+{
+    dummy_dispatch *This = (dummy_dispatch *)iface;
+
+    trace("AddRef(%p)\n", (void *)iface);
+    return ++This->ref;
+}
+
+static ULONG WINAPI dummy_Release(IDispatch *iface)
+{
+    dummy_dispatch *This = (dummy_dispatch *)iface;
+
+    trace("Release(%p)\n", (void *)iface);
+    return --This->ref;
+}
+
+static HRESULT WINAPI dummy_QueryInterface(IDispatch *iface, REFIID riid, void **ppv)
+{
+    trace("QueryInterface(%p)\n", (void *)iface);
+    if (!ppv)
+        return E_NOINTERFACE;
+    *ppv = NULL;
+    if (!memcmp(&riid, &IID_IDispatch, sizeof(IID))) {
+        trace("Asked for IID_IDispatch\n");
+        *ppv = iface;
+    } else if (!memcmp(&riid, &IID_IUnknown, sizeof(IID))) {
+        trace("Asked for IID_IUnknown\n");
+        *ppv = iface;
+    }
+    if (!*ppv)
+        return E_NOINTERFACE;
+    dummy_AddRef(iface);
+    return S_OK;
+}
+
+/* No test leads the library here. */
+static HRESULT WINAPI dummy_GetTypeInfoCount(IDispatch *iface, UINT *pctinfo)
+{
+    return E_NOTIMPL;
+}
+
+static HRESULT WINAPI dummy_GetTypeInfo(IDispatch *iface, UINT iTInfo, LCID lcid, ITypeInfo **ppTInfo)
+{
+    return E_NOTIMPL;
+}
+
+static HRESULT WINAPI dummy_GetIDsOfNames(IDispatch *iface, REFIID riid, LPOLESTR *rgszNames, UINT cNames, LCID lcid,
+                                          DISPID *rgDispId)
+{
+    return E_NOTIMPL;
+}
+
+/* The value property, as the static instance describes it, whatever
+   object is asked. */
+static HRESULT WINAPI dummy_Invoke(IDispatch *iface, DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
+                                   DISPPARAMS *pDispParams, VARIANT *pVarResult, EXCEPINFO *pExcepInfo,
+                                   UINT *puArgErr)
+{
+    trace("Invoke(%p)\n", (void *)iface);
+    ok(wFlags == DISPATCH_PROPERTYGET, "Flags wrong\n");
+    ok(pDispParams && pDispParams->cArgs == 0, "Property get has args\n");
+    if (static_dummy_dispatch.fail_invoke)
+        return E_OUTOFMEMORY;
+    if (!pVarResult)
+        return E_INVALIDARG;
+    memset(pVarResult, 0, sizeof(*pVarResult));
+    V_VT(pVarResult) = static_dummy_dispatch.result_vt;
+    return S_OK;
+}
+
+/* Traces only: the value of the object through VarUI1FromDisp and
+   VariantChangeTypeEx, once with a value and once with a failing Invoke. */
+static void test_VarUI1FromDisp(void)
+{
+    IDispatch *disp = (IDispatch *)&static_dummy_dispatch;
+    VARIANT vSrc, vDst;
+    BYTE byte;
+    HRESULT hres;
+
+    skip_unavailable(VarUI1FromDisp);
+    VariantInit(&vSrc);
+    VariantInit(&vDst);
+    static_dummy_dispatch.fail_invoke = FALSE;
+    static_dummy_dispatch.result_vt = VT_UI1;
+    V_VT(&vSrc) = VT_DISPATCH;
+    V_DISPATCH(&vSrc) = disp;
+
+    hres = VarUI1FromDisp(disp, 1033, &byte);
+    trace("0x%08lx\n", hres);
+    hres = VariantChangeTypeEx(&vDst, &vSrc, 1033, 0, VT_UI1);
+    trace("0x%08lx\n", hres);
+
+    static_dummy_dispatch.fail_invoke = TRUE;
+    hres = VarUI1FromDisp(disp, 1033, &byte);
+    trace("0x%08lx\n", hres);
+    hres = VariantChangeTypeEx(&vDst, &vSrc, 1033, 0, VT_UI1);
+    trace("0x%08lx\n", hres);
+}
+
+/* A local object with one reference, and a pointer to it for the
+   by-reference forms. */
+#define OBJECT_START() \
+    dummy_dispatch obj = {&dummy_dispatch_vtbl, 1, VT_UI1, FALSE}; \
+    IDispatch *pobj = (IDispatch *)&obj; \
+    VARIANT src; \
+    HRESULT hres
+
+/* The source holds the object, as itself or by reference. */
+#define HOLD(v, vtype) \
+    V_VT(v) = (vtype); \
+    V_DISPATCH(v) = pobj
+#define HOLD_REF(v, vtype) \
+    V_VT(v) = (vtype) | VT_BYREF; \
+    V_DISPATCHREF(v) = &pobj
+
+/* Clearing releases a held object, never one held by reference. */
+static void clear_object(VARTYPE vt, const char *format)
+{
+    OBJECT_START();
+
+    HOLD(&src, vt);
+    hres = VariantClear(&src);
+    ok(hres == S_OK && obj.ref == 0 && V_VT(&src) == VT_EMPTY, format, S_OK, 0, VT_EMPTY, hres, obj.ref, V_VT(&src));
+
+    obj.ref = 1;
+    HOLD_REF(&src, vt);
+    hres = VariantClear(&src);
+    ok(hres == S_OK && obj.ref == 1 && V_VT(&src) == VT_EMPTY, format, S_OK, 1, VT_EMPTY, hres, obj.ref, V_VT(&src));
+}
+
+static void test_clear_unknown(void)
+{
+    clear_object(VT_UNKNOWN, "clear unknown: expected 0x%08lx, %d, %d, got 0x%08lx, %ld, %d\n");
+}
+
+static void test_clear_dispatch(void)
+{
+    clear_object(VT_DISPATCH, "clear dispatch: expected 0x%08lx, %d, %d, got 0x%08lx, %ld, %d\n");
+}
+
+/* A copy adds a reference; a copy of a reference adds none; reading
+   through a reference adds one, also in place. */
+static void copy_object(VARTYPE vt, const char *format)
+{
+    OBJECT_START();
+    VARIANT dst;
+
+    VariantInit(&dst);
+    HOLD(&src, vt);
+    hres = VariantCopy(&dst, &src);
+    ok(hres == S_OK && obj.ref == 2 && V_VT(&dst) == vt, format, S_OK, 2, vt, hres, obj.ref, V_VT(&dst));
+
+    obj.ref = 1;
+    VariantInit(&dst);
+    HOLD_REF(&src, vt);
+    hres = VariantCopy(&dst, &src);
+    ok(hres == S_OK && obj.ref == 1 && V_VT(&dst) == (vt | VT_BYREF), format, S_OK, 1, vt | VT_BYREF, hres, obj.ref,
+       V_VT(&dst));
+
+    obj.ref = 1;
+    VariantInit(&dst);
+    HOLD_REF(&src, vt);
+    hres = VariantCopyInd(&dst, &src);
+    ok(hres == S_OK && obj.ref == 2 && V_VT(&dst) == vt, format, S_OK, 2, vt, hres, obj.ref, V_VT(&dst));
+
+    obj.ref = 1;
+    HOLD_REF(&src, vt);
+    hres = VariantCopyInd(&src, &src);
+    ok(hres == S_OK && obj.ref == 2 && V_VT(&src) == vt, format, S_OK, 2, vt, hres, obj.ref, V_VT(&src));
+}
+
+static void test_copy_unknown(void)
+{
+    copy_object(VT_UNKNOWN, "copy unknown: expected 0x%08lx, %d, %d, got 0x%08lx, %ld, %d\n");
+}
+
+static void test_copy_dispatch(void)
+{
+    copy_object(VT_DISPATCH, "copy dispatch: expected 0x%08lx, %d, %d, got 0x%08lx, %ld, %d\n");
+}
+
+/* The result of a change from VT_UNKNOWN to vt. */
+static HRESULT unknown_change_result(VARTYPE vt)
+{
+    HRESULT expected;
+
+    if (vt == VT_EMPTY || vt == VT_NULL || vt == VT_DISPATCH || vt == VT_UNKNOWN)
+        expected = S_OK;
+    else if (vt == VT_I8 || vt == VT_UI8)
+        expected = export_probe("VarI8FromI1") ? DISP_E_TYPEMISMATCH : DISP_E_BADVARTYPE;
+    else if (vt == VT_RECORD)
+        expected = export_probe("SafeArraySetRecordInfo") ? DISP_E_TYPEMISMATCH : DISP_E_BADVARTYPE;
+    else if (vt >= 2 && vt <= 23)
+        expected = vt == 15 ? DISP_E_BADVARTYPE : DISP_E_TYPEMISMATCH;
+    else
+        expected = DISP_E_BADVARTYPE;
+    if (!export_probe("VarI1FromI2") &&
+        (vt == 12 || vt == 14 || vt == 16 || vt == 18 || vt == 19 || vt == 22 || vt == 23))
+        expected = DISP_E_BADVARTYPE;
+    return expected;
+}
+
+/* Changes between the object types keep the object and its references
+   right, in place too; every other type is refused without asking the
+   object anything. */
+static void test_change_unknown(void)
+{
+    IUnknown *punk;
+    VARTYPE vt;
+    OBJECT_START();
+    VARIANT dst;
+
+    punk = (IUnknown *)pobj;
+    V_VT(&src) = VT_UNKNOWN;
+    V_UNKNOWN(&src) = punk;
+    hres = VariantChangeTypeEx(&src, &src, 1033, 0, VT_DISPATCH);
+    ok(hres == S_OK && obj.ref == 1 && V_VT(&src) == VT_DISPATCH && V_DISPATCH(&src) == pobj,
+       "change unk(src=src): expected 0x%08lx,%d,%d,%p, got 0x%08lx,%ld,%d,%p\n", S_OK, 1, VT_DISPATCH,
+       (void *)pobj, hres, obj.ref, V_VT(&src), (void *)V_DISPATCH(&src));
+
+    obj.ref = 1;
+    V_VT(&src) = VT_UNKNOWN;
+    V_UNKNOWN(&src) = punk;
+    VariantInit(&dst);
+    hres = VariantChangeTypeEx(&dst, &src, 1033, 0, VT_UNKNOWN);
+    ok(hres == S_OK && obj.ref == 2 && V_VT(&dst) == VT_UNKNOWN && V_UNKNOWN(&dst) == punk,
+       "change unk(src,dst): expected 0x%08lx,%d,%d,%p, got 0x%08lx,%ld,%d,%p\n", S_OK, 2, VT_UNKNOWN,
+       (void *)punk, hres, obj.ref, V_VT(&dst), (void *)V_UNKNOWN(&dst));
+
+    /* the references that successful changes add are not counted */
+    for (vt = 0; vt <= 0xFFF; vt++) {
+        HRESULT expected;
+
+        V_VT(&src) = VT_UNKNOWN;
+        V_UNKNOWN(&src) = punk;
+        VariantInit(&dst);
+        expected = unknown_change_result(vt);
+        hres = VariantChangeTypeEx(&dst, &src, 1033, 0, vt);
+        ok(hres == expected, "change unk(badvar): vt %d expected 0x%08lx, got 0x%08lx\n", vt, expected, hres);
+    }
+}
+
+static void test_change_dispatch(void)
+{
+    OBJECT_START();
+    VARIANT dst;
+
+    HOLD(&src, VT_DISPATCH);
+    hres = VariantChangeTypeEx(&src, &src, 1033, 0, VT_UNKNOWN);
+    ok(hres == S_OK && obj.ref == 1 && V_VT(&src) == VT_UNKNOWN && V_UNKNOWN(&src) == (IUnknown *)pobj,
+       "change disp(src=src): expected 0x%08lx,%d,%d,%p, got 0x%08lx,%ld,%d,%p\n", S_OK, 1, VT_UNKNOWN,
+       (void *)pobj, hres, obj.ref, V_VT(&src), (void *)V_UNKNOWN(&src));
+
+    obj.ref = 1;
+    HOLD(&src, VT_DISPATCH);
+    VariantInit(&dst);
+    hres = VariantChangeTypeEx(&dst, &src, 1033, 0, VT_UNKNOWN);
+    ok(hres == S_OK && obj.ref == 2 && V_VT(&dst) == VT_UNKNOWN && V_UNKNOWN(&dst) == (IUnknown *)pobj,
+       "change disp(src,dst): expected 0x%08lx,%d,%d,%p, got 0x%08lx,%ld,%d,%p\n", S_OK, 2, VT_UNKNOWN,
+       (void *)pobj, hres, obj.ref, V_VT(&dst), (void *)V_UNKNOWN(&dst));
+}
+
+#undef OBJECT_START
+#undef HOLD
+#undef HOLD_REF
+
+/* Whole-range change tests: VT_ERROR, VT_EMPTY and VT_NULL into every
+   VARTYPE from 0 to 4095. */
+
+/* The result of a change from `from` (VT_ERROR, VT_EMPTY or VT_NULL) to
+   vt; the marker exports are asked where a type needs them. */
+static HRESULT value_less_change_result(VARTYPE from, VARTYPE vt)
+{
+    HRESULT expected;
+
+    if (vt == 15 || (vt >= 24 && vt != VT_RECORD))
+        return DISP_E_BADVARTYPE;
+    switch (vt) {
+    case VT_EMPTY:
+        return from == VT_EMPTY ? S_OK : DISP_E_TYPEMISMATCH;
+    case VT_NULL:
+        return from == VT_ERROR ? DISP_E_TYPEMISMATCH : S_OK;
+    case VT_ERROR:
+        return from == VT_ERROR ? S_OK : DISP_E_TYPEMISMATCH;
+    case VT_DISPATCH:
+    case VT_UNKNOWN:
+        return DISP_E_TYPEMISMATCH;
+    case VT_VARIANT:
+        return export_probe("VarI1FromI2") ? DISP_E_TYPEMISMATCH : DISP_E_BADVARTYPE;
+    case VT_RECORD:
+        return export_probe("SafeArraySetRecordInfo") ? DISP_E_TYPEMISMATCH : DISP_E_BADVARTYPE;
+    default:
+        /* a value type: zero from VT_EMPTY */
+        expected = from == VT_EMPTY ? S_OK : DISP_E_TYPEMISMATCH;
+        if ((vt == VT_I8 || vt == VT_UI8) && !export_probe("VarI8FromI1"))
+            expected = DISP_E_BADVARTYPE;
+        if ((vt == VT_DECIMAL || vt == VT_I1 || vt == VT_UI2 || vt == VT_UI4 || vt == VT_INT || vt == VT_UINT) &&
+            !export_probe("VarI1FromI2"))
+            expected = DISP_E_BADVARTYPE;
+        return expected;
+    }
+}
+
+static void test_change_from_error(void)
+{
+    VARIANT src, dst;
+    VARTYPE vt;
+
+    for (vt = 0; vt <= 0xFFF; vt++) {
+        HRESULT hres, expected;
+
+        V_VT(&src) = VT_ERROR;
+        V_ERROR(&src) = 1;
+        VariantInit(&dst);
+        hres = VariantChangeTypeEx(&dst, &src, 1033, 0, vt);
+        expected = value_less_change_result(VT_ERROR, vt);
+        ok(hres == expected, "change err: vt %d expected 0x%08lx, got 0x%08lx\n", vt, expected, hres);
+    }
+}
+
+static void test_change_from_empty(void)
+{
+    VARIANT src, dst;
+    VARTYPE vt;
+
+    for (vt = 0; vt <= 0xFFF; vt++) {
+        HRESULT hres, expected;
+
+        VariantInit(&src);
+        memset(&dst, 0, sizeof(dst));
+        expected = value_less_change_result(VT_EMPTY, vt);
+        hres = VariantChangeTypeEx(&dst, &src, 1033, 0, vt);
+        ok(hres == expected && (hres != S_OK || V_VT(&dst) == vt),
+           "change empty: vt %d expected 0x%08lx, got 0x%08lx, vt %d\n", vt, expected, hres, V_VT(&dst));
+    }
+}
+
+static void test_change_from_null(void)
+{
+    VARIANT src, dst;
+    VARTYPE vt;
+
+    for (vt = 0; vt <= 0xFFF; vt++) {
+        HRESULT hres, expected;
+
+        VariantInit(&src);
+        V_VT(&src) = VT_NULL;
+        memset(&dst, 0, sizeof(dst));
+        expected = value_less_change_result(VT_NULL, vt);
+        hres = VariantChangeTypeEx(&dst, &src, 1033, 0, vt);
+        ok(hres == expected && (hres != S_OK || V_VT(&dst) == vt),
+           "change null: vt %d expected 0x%08lx, got 0x%08lx, vt %d\n", vt, expected, hres, V_VT(&dst));
+    }
+}
+
 /* The sub-tests run in a fixed order: for each target type its
    conversions, then the copy and change tests of that type. */
 extern "C" void vartype_entry(void)
@@ -4472,6 +5378,11 @@ extern "C" void vartype_entry(void)
     test_VarI1FromDec();
     test_VarI1FromStr();
 
+    test_VarUI1FromDisp();
+
+    test_copy_I1();
+    test_change_I1();
+
     /* VT_UI1 */
     test_VarUI1FromI1();
     test_VarUI1FromI2();
@@ -4487,6 +5398,9 @@ extern "C" void vartype_entry(void)
     test_VarUI1FromCy();
     test_VarUI1FromDec();
     test_VarUI1FromStr();
+
+    test_copy_UI1();
+    test_change_UI1();
 
     /* VT_I2 */
     test_VarI2FromI1();
@@ -4504,6 +5418,9 @@ extern "C" void vartype_entry(void)
     test_VarI2FromDec();
     test_VarI2FromStr();
 
+    test_copy_I2();
+    test_change_I2();
+
     /* VT_UI2 */
     test_VarUI2FromI1();
     test_VarUI2FromI2();
@@ -4519,6 +5436,9 @@ extern "C" void vartype_entry(void)
     test_VarUI2FromCy();
     test_VarUI2FromDec();
     test_VarUI2FromStr();
+
+    test_copy_UI2();
+    test_change_UI2();
 
     /* VT_I4 */
     test_VarI4FromI1();
@@ -4536,6 +5456,9 @@ extern "C" void vartype_entry(void)
     test_VarI4FromDec();
     test_VarI4FromStr();
 
+    test_copy_I4();
+    test_change_I4();
+
     /* VT_UI4 */
     test_VarUI4FromI1();
     test_VarUI4FromI2();
@@ -4552,6 +5475,9 @@ extern "C" void vartype_entry(void)
     test_VarUI4FromDec();
     test_VarUI4FromStr();
 
+    test_copy_UI4();
+    test_change_UI4();
+
     /* VT_I8 */
     test_VarI8FromI1();
     test_VarI8FromUI1();
@@ -4567,6 +5493,9 @@ extern "C" void vartype_entry(void)
     test_VarI8FromDate();
     test_VarI8FromStr();
 
+    test_copy_I8();
+    test_change_I8();
+
     /* VT_UI8 */
     test_VarUI8FromI1();
     test_VarUI8FromUI1();
@@ -4581,6 +5510,9 @@ extern "C" void vartype_entry(void)
     test_VarUI8FromDec();
     test_VarUI8FromDate();
     test_VarUI8FromStr();
+
+    test_copy_UI8();
+    test_change_UI8();
 
     /* VT_R4 */
     test_VarR4FromI1();
@@ -4598,6 +5530,9 @@ extern "C" void vartype_entry(void)
     test_VarR4FromDate();
     test_VarR4FromStr();
 
+    test_copy_R4();
+    test_change_R4();
+
     /* VT_R8 */
     test_VarR8FromI1();
     test_VarR8FromUI1();
@@ -4613,6 +5548,10 @@ extern "C" void vartype_entry(void)
     test_VarR8FromDec();
     test_VarR8FromDate();
     test_VarR8FromStr();
+
+    test_copy_R8();
+    test_change_R8();
+
     test_VarR8Round();
 
     /* VT_DATE */
@@ -4630,6 +5569,9 @@ extern "C" void vartype_entry(void)
     test_VarDateFromUI8();
     test_VarDateFromDec();
     test_VarDateFromStr();
+
+    test_copy_DATE();
+    test_change_DATE();
 
     /* VT_CY */
     test_VarCyFromI1();
@@ -4698,6 +5640,9 @@ extern "C" void vartype_entry(void)
     test_VarBoolFromDate();
     test_VarBoolFromStr();
 
+    test_copy_BOOL();
+    test_change_BOOL();
+
     /* BSTR */
     test_VarBstrFromR4();
     test_VarBstrFromDate();
@@ -4709,4 +5654,17 @@ extern "C" void vartype_entry(void)
     test_SysReAllocString();
     test_SysReAllocStringLen();
     test_copy_binary_bstr();
+
+    /* objects */
+    test_clear_unknown();
+    test_copy_unknown();
+    test_change_unknown();
+    test_clear_dispatch();
+    test_copy_dispatch();
+    test_change_dispatch();
+
+    /* every type from the types without a value */
+    test_change_from_error();
+    test_change_from_empty();
+    test_change_from_null();
 }
