@@ -4,6 +4,7 @@
 vole_fuzz_target(number_text LAYER oleaut32 kernel32 ntdll)
 vole_fuzz_target(parsed_number LAYER oleaut32 kernel32 ntdll)
 vole_fuzz_target(date_text LAYER oleaut32 kernel32 ntdll)
+vole_fuzz_target(format LAYER oleaut32 kernel32 ntdll)
 vole_fuzz_target(command_line)
 vole_fuzz_target(resource_image)
 vole_fuzz_target(find_test LAYER kernel32 ntdll)
