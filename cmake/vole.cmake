@@ -180,6 +180,24 @@ __attribute__((constructor)) static void vole_resources_init(void)
   endif()
 endfunction()
 
+# vole_icon_resources(VARIABLE var SPEC spec)
+# Draws the icons and cursors that `spec` names (tools/icon_resources.py)
+# into a directory of the build and sets `var` to the resource script that
+# holds them, for vole_add_resources.
+function(vole_icon_resources)
+  cmake_parse_arguments(I "" "VARIABLE;SPEC" "" ${ARGN})
+  get_filename_component(spec "${I_SPEC}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(stem "${spec}" NAME_WE)
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/${stem}_icons")
+  set(generator "${CMAKE_SOURCE_DIR}/tools/icon_resources.py")
+  add_custom_command(OUTPUT "${dir}/resources.txt"
+    COMMAND ${Python3_EXECUTABLE} "${generator}" "${spec}" "${dir}"
+    DEPENDS "${generator}" "${spec}"
+    COMMENT "Drawing the icons and cursors of ${I_SPEC}"
+    VERBATIM)
+  set(${I_VARIABLE} "${dir}/resources.txt" PARENT_SCOPE)
+endfunction()
+
 # vole_test_registry(TEST test...)
 # Gives each test a registry of its own under the build tree
 # (VOLE_REGISTRY_DIR), emptied at the start of each run, so that no test

@@ -23,6 +23,26 @@ DECLSPEC_EXPORT void layer_register_ordinals(const void *anchor, const struct la
    every module that has resources (vole_add_resources). */
 DECLSPEC_EXPORT void layer_register_resources(const void *anchor, const void *data, unsigned size);
 
+/* Has `callback` called on every thread of kernel32's (those CreateThread
+   started, and any that asked for its own thread object) as the thread
+   ends, with the thread's id, before the end is signalled to waiters.  At
+   most 8 callbacks; a library registers its own from a constructor. */
+DECLSPEC_EXPORT void layer_at_thread_exit(void (*callback)(DWORD thread_id));
+
+/* What user32 knows of an icon or cursor: the size it was loaded at, and
+   the image it was made from as its resource holds it (BITMAPINFOHEADER,
+   colour table, XOR bits, AND mask; the header's height is that of both
+   masks).  `image` stays valid until the icon is destroyed. */
+struct layer_icon {
+    BOOL is_icon;
+    int width, height;
+    int image_width, image_height, bit_count;
+    POINT hotspot;
+    const BYTE *image;
+    DWORD image_size;
+};
+DECLSPEC_EXPORT BOOL layer_icon_info(HICON icon, struct layer_icon *info);
+
 EXTERN_C_END
 
 #ifdef __cplusplus

@@ -829,6 +829,7 @@
 #define IDI_EXCLAMATION MAKEINTRESOURCEA(32515)
 #define IDI_ASTERISK MAKEINTRESOURCEA(32516)
 #define IDI_WINLOGO MAKEINTRESOURCEA(32517)
+#define IDI_SHIELD MAKEINTRESOURCEA(32518)
 #define IDI_WARNING IDI_EXCLAMATION
 #define IDI_ERROR IDI_HAND
 #define IDI_INFORMATION IDI_ASTERISK
@@ -1323,6 +1324,9 @@ typedef struct tagCBTACTIVATESTRUCT {
     BOOL fMouse;
     HWND hWndActive;
 } CBTACTIVATESTRUCT, *LPCBTACTIVATESTRUCT;
+
+/* The MDI client's own style: its children take the style they ask for. */
+#define MDIS_ALLCHILDSTYLES 0x0001
 
 typedef struct tagCLIENTCREATESTRUCT {
     HANDLE hWindowMenu;
@@ -2080,6 +2084,8 @@ WINUSERAPI HWND WINAPI GetAncestor(HWND window, UINT kind);
 WINUSERAPI HWND WINAPI GetWindow(HWND window, UINT relation);
 WINUSERAPI HWND WINAPI GetTopWindow(HWND window);
 WINUSERAPI HWND WINAPI GetDesktopWindow(void);
+WINUSERAPI HWND WINAPI GetShellWindow(void);
+WINUSERAPI BOOL WINAPI SetShellWindow(HWND hwnd);
 WINUSERAPI DWORD WINAPI GetWindowThreadProcessId(HWND window, LPDWORD process_id);
 WINUSERAPI LONG WINAPI GetWindowLongA(HWND window, int index);
 WINUSERAPI LONG WINAPI GetWindowLongW(HWND window, int index);
@@ -2160,6 +2166,16 @@ WINUSERAPI LRESULT WINAPI CallWindowProcA(WNDPROC proc, HWND window, UINT messag
 WINUSERAPI LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 WINUSERAPI LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 WINUSERAPI LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* The multiple-document interface. */
+WINUSERAPI LRESULT WINAPI DefFrameProcA(HWND frame, HWND client, UINT message, WPARAM wParam, LPARAM lParam);
+WINUSERAPI LRESULT WINAPI DefFrameProcW(HWND frame, HWND client, UINT message, WPARAM wParam, LPARAM lParam);
+WINUSERAPI LRESULT WINAPI DefMDIChildProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+WINUSERAPI LRESULT WINAPI DefMDIChildProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+WINUSERAPI HWND WINAPI CreateMDIWindowA(LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y, int width,
+                                        int height, HWND parent, HINSTANCE instance, LPARAM param);
+WINUSERAPI HWND WINAPI CreateMDIWindowW(LPCWSTR class_name, LPCWSTR window_name, DWORD style, int x, int y,
+                                        int width, int height, HWND parent, HINSTANCE instance, LPARAM param);
 WINUSERAPI LRESULT WINAPI DefDlgProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 WINUSERAPI LRESULT WINAPI DefDlgProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -2234,6 +2250,13 @@ WINUSERAPI HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
 WINUSERAPI HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name);
 WINUSERAPI HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
 WINUSERAPI HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name);
+WINUSERAPI HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
+WINUSERAPI HANDLE WINAPI LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
+WINUSERAPI int WINAPI LookupIconIdFromDirectory(PBYTE directory, BOOL icon);
+WINUSERAPI int WINAPI LookupIconIdFromDirectoryEx(PBYTE directory, BOOL icon, int cx, int cy, UINT flags);
+WINUSERAPI HICON WINAPI CreateIconFromResource(PBYTE bits, DWORD size, BOOL icon, DWORD version);
+WINUSERAPI HICON WINAPI CreateIconFromResourceEx(PBYTE bits, DWORD size, BOOL icon, DWORD version, int cx, int cy,
+                                                 UINT flags);
 WINUSERAPI HCURSOR WINAPI SetCursor(HCURSOR cursor);
 WINUSERAPI HCURSOR WINAPI GetCursor(void);
 WINUSERAPI BOOL WINAPI DestroyIcon(HICON icon);
@@ -2290,6 +2313,9 @@ EXTERN_C_END
 #define DispatchMessage DispatchMessageA
 #define CallWindowProc CallWindowProcA
 #define DefWindowProc DefWindowProcA
+#define DefFrameProc DefFrameProcA
+#define DefMDIChildProc DefMDIChildProcA
+#define CreateMDIWindow CreateMDIWindowA
 #define DefDlgProc DefDlgProcA
 #define IsDialogMessage IsDialogMessageA
 #define SetWindowsHookEx SetWindowsHookExA
@@ -2297,6 +2323,7 @@ EXTERN_C_END
 #define AppendMenu AppendMenuA
 #define LoadCursor LoadCursorA
 #define LoadIcon LoadIconA
+#define LoadImage LoadImageA
 #define MessageBox MessageBoxA
 #define LoadString LoadStringA
 #define SystemParametersInfo SystemParametersInfoA

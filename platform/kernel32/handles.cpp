@@ -13,6 +13,7 @@
 #include <chrono>
 
 #include "kernel32_private.h"
+#include "../common/layer.h"
 
 namespace {
 
@@ -36,6 +37,10 @@ bool index_of(HANDLE handle, size_t *index)
 const HANDLE current_process_pseudo = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
 const HANDLE current_thread_pseudo = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2));
 
+// What other libraries of the layer want to hear of a thread's end.
+std::atomic<void (*)(DWORD)> exit_callbacks[8];
+std::atomic<unsigned> exit_callback_count{0};
+
 // The calling thread's object; its end signals the object.
 struct thread_holder {
     thread_object *object = nullptr;
@@ -44,6 +49,12 @@ struct thread_holder {
     {
         if (!object)
             return;
+        unsigned n = exit_callback_count.load();
+        for (unsigned i = 0; i < n && i < 8; i++) {
+            void (*callback)(DWORD) = exit_callbacks[i].load();
+            if (callback)
+                callback(object->thread_id);
+        }
         {
             std::lock_guard<std::mutex> guard(objects().lock);
             object->exit_code = exit_code;
@@ -57,6 +68,13 @@ struct thread_holder {
 thread_local thread_holder this_thread;
 
 } // namespace
+
+extern "C" void layer_at_thread_exit(void (*callback)(DWORD thread_id))
+{
+    unsigned i = exit_callback_count.fetch_add(1);
+    if (i < 8)
+        exit_callbacks[i].store(callback);
+}
 
 object_table &objects()
 {

@@ -12,8 +12,9 @@ std::vector<wnd_class *> &classes()
     return *list;
 }
 
-// Unregistered classes: their records are never freed (windows that
-// were destroyed still point to them), and are kept here to the end.
+// Unregistered classes: their records are never freed (a record found
+// before the class went away stays safe to read), and are kept here to
+// the end.
 std::vector<wnd_class *> &dead_classes()
 {
     static auto *list = new std::vector<wnd_class *>;
@@ -158,6 +159,7 @@ ATOM register_class(const WNDCLASSEXW &wc, const class_key &k, const char *menu_
     c->style = wc.style;
     c->proc = wc.lpfnWndProc;
     c->unicode = unicode;
+    resolve_proc(c->proc, c->unicode);
     c->cls_extra = wc.cbClsExtra;
     c->wnd_extra = wc.cbWndExtra;
     c->instance = instance;
@@ -249,7 +251,7 @@ WNDPROC class_proc(const wnd_class *c, bool unicode)
 {
     if (c->kind == class_kind::system && c->proc_a)
         return unicode ? c->proc_w : c->proc_a;
-    return c->proc;
+    return reinterpret_cast<WNDPROC>(proc_for_caller(c->proc, c->unicode, unicode));
 }
 
 wnd_class *class_of_window(HWND hwnd)
@@ -325,11 +327,15 @@ DWORD set_class_long(HWND hwnd, int index, LONG value, bool unicode)
     case GCL_HMODULE: c->instance = reinterpret_cast<HINSTANCE>(value); break;
     case GCL_CBWNDEXTRA: c->wnd_extra = value; break;
     case GCL_CBCLSEXTRA: c->cls_extra = value; c->extra.resize(value > 0 ? value : 0, 0); break;
-    case GCL_WNDPROC:
-        c->proc = reinterpret_cast<WNDPROC>(value);
-        c->unicode = unicode;
+    case GCL_WNDPROC: {
+        WNDPROC proc = reinterpret_cast<WNDPROC>(value);
+        bool pu = unicode;
+        resolve_proc(proc, pu);
+        c->proc = proc;
+        c->unicode = pu;
         c->proc_a = c->proc_w = nullptr;
         break;
+    }
     case GCL_STYLE: c->style = value; break;
     case GCL_MENUNAME:
         if (IS_INTRESOURCE(value)) {
@@ -396,7 +402,7 @@ void register_system_classes()
         {"ComboBox", 0, 0x8B, 0, def_a, def_w, IDC_ARROW},
         {"Edit", 0, 0x88, 0, edit_proc_a, edit_proc_w, IDC_IBEAM},
         {"ListBox", 0, 0x88, 0, listbox_proc_a, listbox_proc_w, IDC_ARROW},
-        {"MDIClient", 0, 0, 0, def_a, def_w, IDC_ARROW},
+        {"MDIClient", 0, 0, 0, mdi_client_proc_a, mdi_client_proc_w, IDC_ARROW},
         {"ScrollBar", 0, 0x8B, 0, def_a, def_w, IDC_ARROW},
         {"Static", 0, 0x88, 0, static_proc_a, static_proc_w, IDC_ARROW},
         {"ComboLBox", 0, 0x808, 0, def_a, def_w, IDC_ARROW},

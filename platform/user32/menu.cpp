@@ -15,32 +15,8 @@ struct menu_rec {
     std::vector<menu_item> items;
 };
 
-// Handles are (generation << 16) | (slot + 0x8020), apart from window
-// handles' range.
-struct menu_slot {
-    menu_rec *m = nullptr;
-    WORD generation = 0;
-};
-
-std::vector<menu_slot> &menus()
-{
-    static auto *v = new std::vector<menu_slot>;
-    return *v;
-}
-
-const unsigned menu_base = 0x8020;
-
-menu_rec *find_menu(HMENU h)
-{
-    ULONG_PTR v = reinterpret_cast<ULONG_PTR>(h);
-    unsigned low = v & 0xFFFF, gen = v >> 16;
-    if (low < menu_base || !gen)
-        return nullptr;
-    unsigned i = low - menu_base;
-    if (i >= menus().size() || menus()[i].generation != gen)
-        return nullptr;
-    return menus()[i].m;
-}
+// Menus live in the user handle table beside windows and icons.
+menu_rec *find_menu(HMENU h) { return static_cast<menu_rec *>(user_object(h, user_kind::menu)); }
 
 menu_rec *get_menu(HMENU h)
 {
@@ -53,20 +29,11 @@ menu_rec *get_menu(HMENU h)
 HMENU new_menu(bool popup)
 {
     wm_lock lock(wm_mutex);
-    unsigned i = 0;
-    while (i < menus().size() && menus()[i].m)
-        i++;
-    if (i == menus().size()) {
-        if (i >= 0x7F00) {
-            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-            return nullptr;
-        }
-        menus().push_back(menu_slot());
-    }
-    menu_slot &s = menus()[i];
-    s.generation = static_cast<WORD>(s.generation % 0x7FFF + 1);
-    s.m = new menu_rec{popup, {}};
-    return reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(s.generation) << 16 | (i + menu_base));
+    menu_rec *m = new menu_rec{popup, {}};
+    HMENU h = static_cast<HMENU>(alloc_user_handle(user_kind::menu, m));
+    if (!h)
+        delete m;
+    return h;
 }
 
 BOOL insert_item(HMENU menu, UINT position, UINT flags, UINT_PTR id, const wstring16 *text)
@@ -109,10 +76,8 @@ BOOL insert_item(HMENU menu, UINT position, UINT flags, UINT_PTR id, const wstri
 
 void free_menu(HMENU h)
 {
-    ULONG_PTR v = reinterpret_cast<ULONG_PTR>(h);
-    unsigned i = (v & 0xFFFF) - menu_base;
-    menu_rec *m = menus()[i].m;
-    menus()[i].m = nullptr;
+    menu_rec *m = find_menu(h);
+    free_user_handle(h);
     for (const menu_item &it : m->items)
         if ((it.flags & MF_POPUP) && find_menu(reinterpret_cast<HMENU>(it.id)))
             free_menu(reinterpret_cast<HMENU>(it.id));

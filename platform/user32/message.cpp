@@ -90,8 +90,16 @@ std::vector<std::shared_ptr<hook_entry>> &global_hooks()
 
 ULONG_PTR next_hook = 0x10;
 
-// Ends the thread's part in the window manager: its windows go, and
-// senders waiting on it, queued or being handled, are released.
+// A thread's hooks end with it.  Lock held.
+void drop_thread_hooks(thread_state *t)
+{
+    for (auto &h : t->hooks)
+        h->dead = true;
+    t->hooks.clear();
+}
+
+// Ends the thread's part in the window manager: its windows and hooks go,
+// and senders waiting on it, queued or being handled, are released.
 struct thread_holder {
     std::shared_ptr<thread_state> state;
     ~thread_holder()
@@ -101,6 +109,7 @@ struct thread_holder {
         destroy_thread_windows(state->tid);
         wm_lock lock(wm_mutex);
         state->alive = false;
+        drop_thread_hooks(state.get());
         for (sent_message *sm : state->incoming)
             sm->done = true;
         state->incoming.clear();
@@ -119,6 +128,22 @@ struct thread_holder {
 };
 
 thread_local thread_holder this_thread;
+
+// A thread that another thread hooked may end without ever calling user32:
+// kernel32 tells of its end, and the record made for its hooks goes.
+void thread_ended(DWORD tid)
+{
+    wm_lock lock(wm_mutex);
+    auto it = threads().find(tid);
+    if (it == threads().end())
+        return;
+    // Called on the ending thread, after its own holder (if it had one)
+    // has already gone: what is left is such a record.
+    drop_thread_hooks(it->second.get());
+    threads().erase(it);
+}
+
+__attribute__((constructor)) void watch_thread_ends() { layer_at_thread_exit(thread_ended); }
 
 bool matches_filter(const MSG &m, HWND hwnd, UINT first, UINT last)
 {
@@ -472,6 +497,59 @@ bool dual_entry(WNDPROC &proc, bool caller_unicode)
 
 } // namespace
 
+namespace {
+
+// Handles that stand for a procedure of the other character set: what
+// GetWindowLong(GWL_WNDPROC) gives a caller whose set is not the
+// procedure's.  CallWindowProc translates through them; they are no
+// addresses and must not be called directly.
+const ULONG_PTR wrapper_base = 0xFFFF0000;
+
+struct proc_wrapper {
+    WNDPROC proc;
+    bool unicode;
+};
+
+std::vector<proc_wrapper> &wrappers()
+{
+    static auto *v = new std::vector<proc_wrapper>;
+    return *v;
+}
+
+} // namespace
+
+LONG_PTR proc_for_caller(WNDPROC proc, bool proc_unicode, bool caller_unicode)
+{
+    if (!proc)
+        return 0;
+    if (dual_entry(proc, caller_unicode) || proc_unicode == caller_unicode)
+        return reinterpret_cast<LONG_PTR>(proc);
+    wm_lock lock(wm_mutex);
+    auto &v = wrappers();
+    size_t i = 0;
+    while (i < v.size() && !(v[i].proc == proc && v[i].unicode == proc_unicode))
+        i++;
+    if (i == v.size()) {
+        if (i >= 0xFFFF)
+            return reinterpret_cast<LONG_PTR>(proc); // no more wrappers: the address itself
+        v.push_back({proc, proc_unicode});
+    }
+    return static_cast<LONG_PTR>(wrapper_base + i + 1);
+}
+
+void resolve_proc(WNDPROC &proc, bool &unicode)
+{
+    ULONG_PTR v = reinterpret_cast<ULONG_PTR>(proc);
+    if (v <= wrapper_base)
+        return;
+    wm_lock lock(wm_mutex);
+    size_t i = v - wrapper_base - 1;
+    if (i < wrappers().size()) {
+        proc = wrappers()[i].proc;
+        unicode = wrappers()[i].unicode;
+    }
+}
+
 void register_dual_proc(WNDPROC ansi, WNDPROC wide)
 {
     wm_lock lock(wm_mutex);
@@ -486,6 +564,7 @@ LRESULT call_window_proc(WNDPROC proc, bool proc_unicode, HWND hwnd, UINT msg, W
 {
     if (!proc)
         return 0;
+    resolve_proc(proc, proc_unicode);
     if (dual_entry(proc, caller_unicode))
         proc_unicode = caller_unicode;
     thread_state *t = current_thread().get();
@@ -566,6 +645,27 @@ LRESULT send_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
         return 0;
     sent_message sm{hwnd, msg, wp, lp, unicode, 0, false, self};
     target->incoming.push_back(&sm);
+    // The sender's thread may end inside a procedure that it calls while it
+    // waits: the record on its stack is then withdrawn, so the receiver
+    // neither handles it later nor writes its answer into a dead stack.
+    struct withdraw_unanswered {
+        sent_message &sm;
+        thread_state &target;
+        ~withdraw_unanswered()
+        {
+            wm_lock lock(wm_mutex);
+            if (sm.done)
+                return;
+            for (auto it = target.incoming.begin(); it != target.incoming.end(); ++it)
+                if (*it == &sm) {
+                    target.incoming.erase(it);
+                    break;
+                }
+            for (thread_state::receive_frame &f : target.receiving)
+                if (f.from_other == &sm)
+                    f.from_other = nullptr;
+        }
+    } withdraw{sm, *target};
     wm_notify();
     while (!sm.done) {
         if (!self->incoming.empty()) {
@@ -968,11 +1068,12 @@ static LRESULT dispatch(const MSG *msg, bool unicode)
 {
     if (!msg)
         return 0;
-    if (msg->message == WM_TIMER && msg->lParam) {
-        TIMERPROC tp = reinterpret_cast<TIMERPROC>(msg->lParam);
-        tp(msg->hwnd, msg->message, msg->wParam, GetTickCount());
+    // The lParam of a WM_TIMER names a timer procedure only when a live
+    // timer has it; anything else may post any value there, so it is never
+    // called.  There are no timers (SetTimer) yet: such a message is
+    // dropped.
+    if (msg->message == WM_TIMER && msg->lParam)
         return 0;
-    }
     if (!msg->hwnd)
         return 0;
     wm_lock lock(wm_mutex);

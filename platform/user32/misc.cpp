@@ -1,5 +1,5 @@
-// The fixed screen's metrics and colours, stock cursors and icons, message
-// boxes, rectangles and the text helpers of the window manager.
+// The fixed screen's metrics and colours, message boxes, rectangles and
+// the text helpers of the window manager.
 #include "wm.h"
 #include "layer.h"
 
@@ -142,56 +142,6 @@ const COLORREF sys_colors[] = {
 };
 const int sys_color_count = sizeof(sys_colors) / sizeof(sys_colors[0]);
 
-// Stock cursors and icons: one handle per system id, and one per resource
-// of a module.
-std::map<std::pair<ULONG_PTR, std::string>, HICON> &images()
-{
-    static auto *m = new std::map<std::pair<ULONG_PTR, std::string>, HICON>;
-    return *m;
-}
-ULONG_PTR next_image = 0x00030000;
-
-bool system_cursor(WORD id) { return (id >= 32512 && id <= 32516) || (id >= 32640 && id <= 32651); }
-bool system_icon(WORD id) { return id >= 32512 && id <= 32518; }
-
-HICON load_image(HINSTANCE instance, const std::string &key, bool is_int, WORD id, bool cursor)
-{
-    wm_lock lock(wm_mutex);
-    if (!instance) {
-        if (!is_int || !(cursor ? system_cursor(id) : system_icon(id))) {
-            SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-            return nullptr;
-        }
-    } else {
-        LPCSTR type = cursor ? RT_GROUP_CURSOR : RT_GROUP_ICON;
-        lock.unlock();
-        HRSRC r = FindResourceA(instance, is_int ? MAKEINTRESOURCEA(id) : key.c_str(), type);
-        lock.lock();
-        if (!r)
-            return nullptr;
-    }
-    auto k = std::make_pair(reinterpret_cast<ULONG_PTR>(instance), (cursor ? "c:" : "i:") + key);
-    auto it = images().find(k);
-    if (it != images().end())
-        return it->second;
-    HICON h = reinterpret_cast<HICON>(next_image);
-    next_image += 4;
-    images()[k] = h;
-    return h;
-}
-
-std::string image_key_a(LPCSTR name, bool &is_int, WORD &id)
-{
-    is_int = IS_INTRESOURCE(name);
-    id = is_int ? LOWORD(reinterpret_cast<ULONG_PTR>(name)) : 0;
-    if (is_int) {
-        char b[16];
-        snprintf(b, sizeof(b), "#%u", id);
-        return b;
-    }
-    return name ? name : "";
-}
-
 int message_box(UINT type, bool unicode, const void *text, const void *caption)
 {
     static const int buttons[][4] = {
@@ -252,51 +202,6 @@ int WINAPI FillRect(HDC dc, const RECT *rect, HBRUSH brush)
         return 0;
     return 1;
 }
-
-HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
-{
-    bool is_int;
-    WORD id;
-    std::string key = image_key_a(name, is_int, id);
-    return load_image(instance, key, is_int, id, true);
-}
-
-HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name)
-{
-    if (IS_INTRESOURCE(name))
-        return LoadCursorA(instance, reinterpret_cast<LPCSTR>(name));
-    std::string a = narrow(name);
-    return LoadCursorA(instance, a.c_str());
-}
-
-HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name)
-{
-    bool is_int;
-    WORD id;
-    std::string key = image_key_a(name, is_int, id);
-    return load_image(instance, key, is_int, id, false);
-}
-
-HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name)
-{
-    if (IS_INTRESOURCE(name))
-        return LoadIconA(instance, reinterpret_cast<LPCSTR>(name));
-    std::string a = narrow(name);
-    return LoadIconA(instance, a.c_str());
-}
-
-static HCURSOR current_cursor = nullptr;
-
-HCURSOR WINAPI SetCursor(HCURSOR cursor)
-{
-    HCURSOR old = current_cursor;
-    current_cursor = cursor;
-    return old;
-}
-
-HCURSOR WINAPI GetCursor(void) { return current_cursor; }
-BOOL WINAPI DestroyIcon(HICON) { return TRUE; }
-BOOL WINAPI DestroyCursor(HCURSOR) { return TRUE; }
 
 int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) { return message_box(type, false, text, caption); }
 int WINAPI MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) { return message_box(type, true, text, caption); }

@@ -6,66 +6,16 @@
 
 namespace {
 
-// A window handle is (generation << 16) | (slot + first_slot); a slot is
-// used again with the next generation, so a stale handle never matches.
-const unsigned first_slot = 0x20;
-const unsigned max_slots = 0xFF00 - first_slot;
-
-struct slot {
-    wnd *w = nullptr;
-    WORD generation = 0;
-};
-
-std::vector<slot> &table()
-{
-    static auto *t = new std::vector<slot>;
-    return *t;
-}
-std::vector<unsigned> &free_slots()
-{
-    static auto *f = new std::vector<unsigned>;
-    return *f;
-}
-
 HWND the_desktop = nullptr;
 
 HWND allocate(wnd *w)
 {
-    unsigned index;
-    if (!free_slots().empty()) {
-        index = free_slots().back();
-        free_slots().pop_back();
-    } else {
-        if (table().size() >= max_slots)
-            return nullptr;
-        index = static_cast<unsigned>(table().size());
-        table().push_back(slot());
-    }
-    slot &s = table()[index];
-    s.generation = static_cast<WORD>(s.generation % 0x7FFF + 1);
-    s.w = w;
-    w->handle = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(s.generation) << 16 | (index + first_slot));
+    w->handle = static_cast<HWND>(alloc_user_handle(user_kind::window, w));
     return w->handle;
 }
 
-// The records of destroyed windows: never freed, and kept here once
-// their slot is free, so that they stay owned to the end.
-std::vector<wnd *> &dead_records()
-{
-    static auto *d = new std::vector<wnd *>;
-    return *d;
-}
-
-void release(wnd *w)
-{
-    ULONG_PTR v = reinterpret_cast<ULONG_PTR>(w->handle);
-    unsigned index = (v & 0xFFFF) - first_slot;
-    if (index < table().size() && table()[index].w == w) {
-        table()[index].w = nullptr;
-        free_slots().insert(free_slots().begin(), index);
-        dead_records().push_back(w);
-    }
-}
+// The window of a slot of the user handle table, or null.
+wnd *slot_window(size_t index) { return static_cast<wnd *>(user_slot_object(index, user_kind::window)); }
 
 void make_desktop()
 {
@@ -104,10 +54,12 @@ void subtree(wnd *w, std::vector<HWND> &out)
     }
 }
 
+// Unlinks the window and frees its record and handle.  The pointer is
+// gone afterwards.  Lock held.
 void free_window(wnd *w)
 {
     unlink_window(w);
-    w->dead = true;
+    forget_shell_window(w->handle);
     if (w->cls)
         w->cls->windows--;
     if (w->thread) {
@@ -119,13 +71,8 @@ void free_window(wnd *w)
             w->thread->capture = nullptr;
     }
     HMENU menu = (!is_child_style(w->style) && w->menu) ? w->menu : nullptr;
-    w->menu = nullptr;
-    w->children.clear();
-    w->extra.clear();
-    w->extra.shrink_to_fit();
-    w->text.clear();
-    w->control.reset();
-    release(w);
+    free_user_handle(w->handle);
+    delete w;
     if (menu)
         destroy_menu_tree(menu);
 }
@@ -148,6 +95,36 @@ POINT client_origin(wnd *w)
         w = find_wnd(w->parent);
     }
     return p;
+}
+
+// A window created minimised or maximised takes that place at once, with
+// a move to the top: minimised (which wins over maximised) at the bottom
+// left of the parent's client area in the size of an icon title,
+// maximised over the whole client area with the frame outside it.
+void place_min_max(HWND hwnd, HWND parent)
+{
+    RECT pr;
+    GetClientRect(parent, &pr);
+    RECT inset;
+    bool minimized;
+    {
+        wm_lock lock(wm_mutex);
+        wnd *w = find_wnd(hwnd);
+        if (!w)
+            return;
+        minimized = (w->style & WS_MINIMIZE) != 0;
+        if (minimized)
+            w->style &= ~WS_MAXIMIZE;
+        frame_insets(w->style, w->ex_style, w->menu != nullptr, inset);
+    }
+    if (minimized) {
+        int cx = metric(SM_CXMINIMIZED), cy = metric(SM_CYMINIMIZED);
+        set_window_pos(hwnd, HWND_TOP, pr.left, pr.bottom - cy, cx, cy, SWP_FRAMECHANGED | SWP_NOACTIVATE);
+    } else {
+        set_window_pos(hwnd, HWND_TOP, pr.left - inset.left, pr.top - inset.top,
+                       pr.right - pr.left + inset.left + inset.right, pr.bottom - pr.top + inset.top + inset.bottom,
+                       SWP_FRAMECHANGED | SWP_NOACTIVATE);
+    }
 }
 
 HWND create_window(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name, ATOM atom)
@@ -218,6 +195,9 @@ HWND create_window(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name,
     w->extra.assign(cls->wnd_extra, 0);
     w->parent = parent;
     w->owner = owner;
+    // A window that a topmost window owns is topmost too.
+    if (wnd *o = find_wnd(owner); o && (o->ex_style & WS_EX_TOPMOST))
+        w->ex_style |= WS_EX_TOPMOST;
     w->window_rect = {cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy};
     w->client_rect = w->window_rect;
     if (!allocate(w)) {
@@ -336,17 +316,8 @@ HWND create_window(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name,
             return nullptr;
     }
 
-    if (style & WS_MAXIMIZE) {
-        RECT pr;
-        GetClientRect(parent, &pr);
-        RECT inset;
-        {
-            wm_lock l(wm_mutex);
-            frame_insets(w->style, w->ex_style, w->menu != nullptr, inset);
-        }
-        set_window_pos(hwnd, HWND_TOP, pr.left - inset.left, pr.top - inset.top,
-                       pr.right - pr.left + inset.left + inset.right, pr.bottom - pr.top + inset.top + inset.bottom,
-                       SWP_FRAMECHANGED | SWP_NOACTIVATE);
+    if (style & (WS_MINIMIZE | WS_MAXIMIZE)) {
+        place_min_max(hwnd, parent);
         if (!IsWindow(hwnd))
             return nullptr;
     }
@@ -387,11 +358,15 @@ LONG get_window_long(HWND hwnd, int index, bool unicode)
     case GWL_ID: return is_child_style(w->style) ? static_cast<LONG>(w->id) : reinterpret_cast<LONG>(w->menu);
     case GWL_HINSTANCE: return reinterpret_cast<LONG>(w->instance);
     case GWL_USERDATA: return w->user_data;
-    case GWL_WNDPROC: return reinterpret_cast<LONG>(w->proc);
+    case GWL_WNDPROC: {
+        WNDPROC proc = w->proc;
+        bool pu = w->unicode;
+        lock.unlock();
+        return proc_for_caller(proc, pu, unicode);
+    }
     case GWL_HWNDPARENT:
         return reinterpret_cast<LONG>(is_desktop(w->parent) ? w->owner : w->parent);
     }
-    (void)unicode;
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
 }
@@ -409,15 +384,19 @@ LONG set_style(HWND hwnd, int index, LONG value, bool unicode)
     STYLESTRUCT ss;
     ss.styleOld = index == GWL_STYLE ? w->style : w->ex_style;
     ss.styleNew = static_cast<DWORD>(value);
+    // Only SetWindowPos moves a window into or out of the topmost band.
+    const DWORD kept = index == GWL_EXSTYLE ? WS_EX_TOPMOST : 0;
+    ss.styleNew = (ss.styleNew & ~kept) | (ss.styleOld & kept);
     lock.unlock();
     send_message(hwnd, WM_STYLECHANGING, index, reinterpret_cast<LPARAM>(&ss), unicode);
     lock.lock();
-    if (!find_wnd(hwnd))
+    w = find_wnd(hwnd);
+    if (!w)
         return 0;
     if (index == GWL_STYLE)
         w->style = ss.styleNew;
     else
-        w->ex_style = ss.styleNew;
+        w->ex_style = (ss.styleNew & ~kept) | (w->ex_style & kept);
     lock.unlock();
     send_message(hwnd, WM_STYLECHANGED, index, reinterpret_cast<LPARAM>(&ss), unicode);
     return static_cast<LONG>(ss.styleOld);
@@ -482,10 +461,17 @@ LONG set_window_long(HWND hwnd, int index, LONG value, bool unicode)
             SetLastError(ERROR_ACCESS_DENIED);
             return 0;
         }
-        old = reinterpret_cast<LONG>(w->proc);
-        w->proc = reinterpret_cast<WNDPROC>(value);
-        w->unicode = unicode;
-        return old;
+        {
+            // The old procedure as this caller's set sees it; a wrapper
+            // given back stands for its own procedure and set.
+            WNDPROC old_proc = w->proc, proc = reinterpret_cast<WNDPROC>(value);
+            bool old_unicode = w->unicode, pu = unicode;
+            resolve_proc(proc, pu);
+            w->proc = proc;
+            w->unicode = pu;
+            lock.unlock();
+            return proc_for_caller(old_proc, old_unicode, unicode);
+        }
     }
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
@@ -559,20 +545,22 @@ HWND find_window(HWND parent, HWND after, const find_query &query)
 
 // ---- shared with the rest of the window manager ------------------------------
 
+HWND create_window_from(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name, ATOM atom)
+{
+    if (cs.dwExStyle & WS_EX_MDICHILD)
+        return create_mdi_child(cs, unicode, class_name, atom);
+    return create_window(cs, unicode, class_name, atom);
+}
+
+HWND create_mdi_window(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name, ATOM atom)
+{
+    return create_window(cs, unicode, class_name, atom);
+}
+
 wnd *find_wnd(HWND handle)
 {
     ensure_desktop();
-    ULONG_PTR v = reinterpret_cast<ULONG_PTR>(handle);
-    unsigned low = v & 0xFFFF, generation = v >> 16;
-    if (low < first_slot || !generation)
-        return nullptr;
-    unsigned index = low - first_slot;
-    if (index >= table().size())
-        return nullptr;
-    const slot &s = table()[index];
-    if (!s.w || s.generation != generation || s.w->dead)
-        return nullptr;
-    return s.w;
+    return static_cast<wnd *>(user_object(handle, user_kind::window));
 }
 
 wnd *get_wnd(HWND handle)
@@ -618,62 +606,21 @@ HWND root_of(HWND handle)
     return w ? w->handle : nullptr;
 }
 
-void unlink_window(wnd *w)
-{
-    wnd *p = find_wnd(w->parent);
-    if (!p)
-        return;
-    auto &c = p->children;
-    for (size_t i = 0; i < c.size(); i++)
-        if (c[i] == w->handle) {
-            c.erase(c.begin() + i);
-            return;
-        }
-}
-
-void link_window(wnd *w, HWND after)
-{
-    wnd *p = find_wnd(w->parent);
-    if (!p)
-        return;
-    auto &c = p->children;
-    bool topmost = (w->ex_style & WS_EX_TOPMOST) != 0;
-    size_t pos = 0;
-    if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
-        // The top of the window's own band: topmost windows stay above.
-        if (!topmost)
-            while (pos < c.size()) {
-                wnd *o = find_wnd(c[pos]);
-                if (!o || !(o->ex_style & WS_EX_TOPMOST))
-                    break;
-                pos++;
-            }
-    } else if (after == HWND_BOTTOM) {
-        pos = c.size();
-    } else {
-        pos = c.size();
-        for (size_t i = 0; i < c.size(); i++)
-            if (c[i] == after) {
-                pos = i + 1;
-                break;
-            }
-    }
-    c.insert(c.begin() + pos, w->handle);
-}
-
 void destroy_thread_windows(DWORD tid)
 {
     wm_lock lock(wm_mutex);
-    for (slot &s : table())
-        if (s.w && !s.w->dead && s.w->tid == tid && !is_desktop(s.w->handle)) {
+    for (size_t i = 0; i < user_slot_count(); i++) {
+        wnd *top = slot_window(i);
+        if (top && top->tid == tid && !is_desktop(top->handle)) {
             std::vector<HWND> all;
-            subtree(s.w, all);
+            subtree(top, all);
             for (size_t i = all.size(); i-- > 0;) {
                 wnd *w = find_wnd(all[i]);
                 if (w)
                     free_window(w);
             }
         }
+    }
 }
 
 void note_creation_title(HWND hwnd, const void *text, bool unicode)
@@ -701,9 +648,9 @@ void store_window_text(HWND handle, const wstring16 &text)
 
 HWND window_to_paint(DWORD tid, HWND filter)
 {
-    for (slot &s : table()) {
-        wnd *w = s.w;
-        if (!w || w->dead || w->tid != tid || !w->update_pending || w->in_paint)
+    for (size_t i = 0; i < user_slot_count(); i++) {
+        wnd *w = slot_window(i);
+        if (!w || w->tid != tid || !w->update_pending || w->in_paint)
             continue;
         if (!visible_chain(w))
             continue;
@@ -750,7 +697,7 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
     CREATESTRUCTW cs = {param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
                         reinterpret_cast<LPCWSTR>(window_name), reinterpret_cast<LPCWSTR>(class_name), ex_style};
     ATOM atom = IS_INTRESOURCE(class_name) ? LOWORD(reinterpret_cast<ULONG_PTR>(class_name)) : 0;
-    return create_window(cs, false, atom ? wstring16() : widen(class_name), atom);
+    return create_window_from(cs, false, atom ? wstring16() : widen(class_name), atom);
 }
 
 HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DWORD style, int x, int y,
@@ -763,7 +710,7 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
     CREATESTRUCTW cs = {param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
                         window_name, class_name, ex_style};
     ATOM atom = IS_INTRESOURCE(class_name) ? LOWORD(reinterpret_cast<ULONG_PTR>(class_name)) : 0;
-    return create_window(cs, true, atom ? wstring16() : wstr(class_name), atom);
+    return create_window_from(cs, true, atom ? wstring16() : wstr(class_name), atom);
 }
 
 BOOL WINAPI DestroyWindow(HWND hwnd)

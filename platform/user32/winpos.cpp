@@ -11,43 +11,6 @@ HWND foreground = nullptr;
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-// Where the window would go for `after`; true when that is where it is.
-bool already_placed(wnd *w, HWND after)
-{
-    wnd *p = find_wnd(w->parent);
-    if (!p)
-        return true;
-    auto &c = p->children;
-    size_t me = 0;
-    while (me < c.size() && c[me] != w->handle)
-        me++;
-    if (me == c.size())
-        return true;
-    bool topmost = (w->ex_style & WS_EX_TOPMOST) != 0;
-    if (after == HWND_TOPMOST && !topmost)
-        return false;
-    if (after == HWND_NOTOPMOST && !topmost)
-        return true; // already out of the topmost band: no effect
-    if (after == HWND_BOTTOM && topmost)
-        return false;
-    if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
-        // At the top of its band: everything above it is topmost while it is not.
-        for (size_t i = 0; i < me; i++) {
-            wnd *o = find_wnd(c[i]);
-            if (!o)
-                continue;
-            if (topmost || !(o->ex_style & WS_EX_TOPMOST))
-                return false;
-        }
-        return true;
-    }
-    if (after == HWND_BOTTOM)
-        return me + 1 == c.size();
-    if (after == w->handle)
-        return true;
-    return me > 0 && c[me - 1] == after;
-}
-
 void mark_invalid(wnd *w, bool erase, bool frame, bool children)
 {
     if (!w->update_pending)
@@ -221,6 +184,12 @@ BOOL set_window_pos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT fl
         cy = old_window.bottom - old_window.top;
     }
     pos = {hwnd, (flags & SWP_NOZORDER) ? nullptr : after, x, y, cx, cy, flags};
+    {
+        // The shell window keeps to the bottom, whatever place is asked.
+        wm_lock lock(wm_mutex);
+        if (!(flags & SWP_NOZORDER) && hwnd == shell_window())
+            pos.hwndInsertAfter = HWND_BOTTOM;
+    }
 
     if (!(flags & SWP_NOSIZE) && thick) {
         MINMAXINFO mmi;
@@ -317,15 +286,8 @@ BOOL set_window_pos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT fl
             return FALSE;
         w->window_rect = new_window;
         w->client_rect = new_client;
-        if (zorder) {
-            HWND a = pos.hwndInsertAfter;
-            if (a == HWND_TOPMOST)
-                w->ex_style |= WS_EX_TOPMOST;
-            else if (a == HWND_NOTOPMOST || a == HWND_BOTTOM)
-                w->ex_style &= ~WS_EX_TOPMOST;
-            unlink_window(w);
-            link_window(w, a);
-        }
+        if (zorder)
+            link_window(w, pos.hwndInsertAfter); // the band changes with the place
         if (show)
             w->style |= WS_VISIBLE;
         if (hide)

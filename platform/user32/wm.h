@@ -4,8 +4,8 @@
 // Locking: one recursive lock (wm_lock) guards the window, class, menu and
 // hook tables and every thread's queue.  It is never held while a window
 // procedure or a hook runs: callers copy what they need, unlock, call.
-// Window records are never freed (a destroyed window keeps a dead record),
-// so a pointer taken under the lock stays safe to read after it.
+// A destroyed window's record is freed, so a pointer taken under the lock
+// is good only until the lock is given up: look the handle up again after.
 #ifndef VOLE_USER32_WM_H
 #define VOLE_USER32_WM_H
 
@@ -41,6 +41,22 @@ typedef std::unique_lock<wm_mutex_type> wm_lock;
 // Waits for wm_notify, or at most `ms` milliseconds when it is not negative.
 void wm_wait(wm_lock &lock, int ms = -1);
 void wm_notify();
+
+// ---- user handles -----------------------------------------------------------
+
+// The kinds of object in the user handle table (handles.cpp).
+enum class user_kind : unsigned char { none, window, menu, icon };
+
+// A handle that no object ever had before, or null with
+// ERROR_NO_MORE_USER_HANDLES.  Lock held, as for the three below.
+HANDLE alloc_user_handle(user_kind kind, void *object);
+// The object of a handle when it is live and of that kind, else null.
+void *user_object(HANDLE handle, user_kind kind);
+void free_user_handle(HANDLE handle);
+// The slots of the table, for a walk over every object of a kind.
+size_t user_slot_count();
+void *user_slot_object(size_t index, user_kind kind);
+size_t user_object_count();
 
 // ---- classes -------------------------------------------------------------
 
@@ -128,7 +144,6 @@ struct wnd {
         bool unicode = false;
     } creation_titles[2];
     bool destroying = false;
-    bool dead = false;
     bool update_pending = false; // a WM_PAINT is owed
     bool erase_pending = false;
     bool ncpaint_pending = false;
@@ -151,10 +166,24 @@ inline bool is_child_style(DWORD style) { return (style & (WS_CHILD | WS_POPUP))
 bool visible_chain(wnd *w);
 // Top-level ancestor (child of the desktop) of a window.  Lock held.
 HWND root_of(HWND handle);
-// Removes a window from its parent's child list; inserts it after `after`
-// (HWND_TOP, HWND_BOTTOM or a sibling).  Lock held.
+// Removes a window from its parent's child list; puts it (new or already
+// there) after `after` (HWND_TOP, HWND_BOTTOM, HWND_TOPMOST,
+// HWND_NOTOPMOST or a sibling) by the Z-order rules of zorder.cpp.  Lock
+// held, as for the rest of the Z order.
 void unlink_window(wnd *w);
 void link_window(wnd *w, HWND after);
+// Whether link_window(w, after) would change nothing.
+bool already_placed(wnd *w, HWND after);
+// The live shell window, or null; a window that goes stops being it.
+HWND shell_window();
+void forget_shell_window(HWND hwnd);
+// CreateWindowEx's work on its creation record, in the caller's
+// character set: an MDI child goes through create_mdi_child (mdi.cpp),
+// which makes the record an MDI child's and calls create_mdi_window, the
+// creation itself.
+HWND create_window_from(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name, ATOM atom);
+HWND create_mdi_child(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name, ATOM atom);
+HWND create_mdi_window(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name, ATOM atom);
 // Destroys every window of the calling thread (thread exit).
 void destroy_thread_windows(DWORD tid);
 
@@ -226,6 +255,12 @@ LRESULT send_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode);
 // A built-in procedure with an ANSI and a wide entry: a call through either
 // takes the entry of the caller's character set, with no translation.
 void register_dual_proc(WNDPROC ansi, WNDPROC wide);
+// The value that GetWindowLong(GWL_WNDPROC) and GetClassLong(GCL_WNDPROC)
+// give a caller of one character set: the procedure itself, or a wrapper
+// handle when the procedure is of the other set.
+LONG_PTR proc_for_caller(WNDPROC proc, bool proc_unicode, bool caller_unicode);
+// Replaces a wrapper handle by the procedure and set it stands for.
+void resolve_proc(WNDPROC &proc, bool &unicode);
 // Calls a procedure of either kind with the translation of text messages.
 LRESULT call_window_proc(WNDPROC proc, bool proc_unicode, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
                          bool caller_unicode);
@@ -302,6 +337,8 @@ LRESULT WINAPI edit_proc_a(HWND, UINT, WPARAM, LPARAM);
 LRESULT WINAPI edit_proc_w(HWND, UINT, WPARAM, LPARAM);
 LRESULT WINAPI listbox_proc_a(HWND, UINT, WPARAM, LPARAM);
 LRESULT WINAPI listbox_proc_w(HWND, UINT, WPARAM, LPARAM);
+LRESULT WINAPI mdi_client_proc_a(HWND, UINT, WPARAM, LPARAM);
+LRESULT WINAPI mdi_client_proc_w(HWND, UINT, WPARAM, LPARAM);
 
 // ---- default procedures -----------------------------------------------------
 
