@@ -142,6 +142,18 @@ WINOLEAUTAPI SafeArrayCopy(SAFEARRAY *psa, SAFEARRAY **ppsaOut);
 WINOLEAUTAPI SafeArrayCopyData(SAFEARRAY *psaSource, SAFEARRAY *psaTarget);
 WINOLEAUTAPI SafeArrayRedim(SAFEARRAY *psa, SAFEARRAYBOUND *psaboundNew);
 
+/* Variant arithmetic. */
+WINOLEAUTAPI VarAbs(LPVARIANT pvarIn, LPVARIANT pvarResult);
+WINOLEAUTAPI VarFix(LPVARIANT pvarIn, LPVARIANT pvarResult);
+WINOLEAUTAPI VarInt(LPVARIANT pvarIn, LPVARIANT pvarResult);
+WINOLEAUTAPI VarNeg(LPVARIANT pvarIn, LPVARIANT pvarResult);
+WINOLEAUTAPI VarNot(LPVARIANT pvarIn, LPVARIANT pvarResult);
+WINOLEAUTAPI VarRound(LPVARIANT pvarIn, int cDecimals, LPVARIANT pvarResult);
+WINOLEAUTAPI VarSub(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult);
+WINOLEAUTAPI VarMod(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult);
+WINOLEAUTAPI VarXor(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult);
+WINOLEAUTAPI VarEqv(LPVARIANT pvarLeft, LPVARIANT pvarRight, LPVARIANT pvarResult);
+
 /* Rounding of a double to a number of decimal places, half to even. */
 WINOLEAUTAPI VarR8Round(double dblIn, int nDig, double *pdblOut);
 

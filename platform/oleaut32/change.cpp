@@ -17,8 +17,6 @@
 
 namespace ole {
 
-namespace {
-
 /* Whether vt may be the source of a change of type: the scalar types up
    to VT_UINT (not 15), VT_RECORD, with VT_BYREF and VT_ARRAY as the only
    modifiers; VT_EMPTY and VT_NULL take no modifier, VT_VARIANT needs one.
@@ -39,6 +37,8 @@ bool valid_variant_type(VARTYPE vt)
         return false;
     return true;
 }
+
+namespace {
 
 /* Whether vt is a type a variant may be changed to: an array of a type a
    variant may hold arrays of, or a type up to VT_UINT (not 15), or

@@ -201,6 +201,61 @@ HRESULT WINAPI VarDecSub(const DECIMAL *pdecLeft, const DECIMAL *pdecRight, LPDE
     return dec_add(pdecLeft, pdecRight, static_cast<BYTE>(pdecRight->sign ^ DECIMAL_NEG), pdecResult);
 }
 
+/* The whole numbers and the rounding: the value at `places` places (never
+   more than its own), the dropped digits going toward zero, toward minus
+   infinity or half to even.  A value with no digit beyond them is kept as
+   it is; a result of zero is positive. */
+enum class dec_rounding { toward_zero, down, half_even };
+
+static HRESULT dec_at_places(const DECIMAL *in, int places, dec_rounding mode, DECIMAL *out)
+{
+    if (!in || !out || places < 0 || !dec_valid(in))
+        return E_INVALIDARG;
+    if (in->scale <= places) {
+        out->scale = in->scale;
+        out->sign = in->sign;
+        out->Hi32 = in->Hi32;
+        out->Lo64 = in->Lo64;
+        return S_OK;
+    }
+    wide m = wide::from96(in->Hi32, in->Lo64);
+    unsigned last = 0;
+    bool sticky = false;
+    for (int scale = in->scale; scale > places; scale--) {
+        sticky = sticky || last != 0;
+        last = m.div_small(10);
+    }
+    bool neg = (in->sign & DECIMAL_NEG) != 0;
+    bool up;
+    switch (mode) {
+    case dec_rounding::toward_zero: up = false; break;
+    case dec_rounding::down: up = neg && (last || sticky); break;
+    default: up = last > 5 || (last == 5 && (sticky || (m.l[0] & 1))); break;
+    }
+    if (up)
+        m.increment(); /* at most the old magnitude over ten, plus one: 96 bits hold it */
+    out->scale = static_cast<BYTE>(places);
+    out->sign = neg && !m.zero() ? DECIMAL_NEG : 0;
+    out->Hi32 = m.l[2];
+    out->Lo64 = (static_cast<uint64_t>(m.l[1]) << 32) | m.l[0];
+    return S_OK;
+}
+
+HRESULT WINAPI VarDecFix(const DECIMAL *pdecIn, LPDECIMAL pdecResult)
+{
+    return dec_at_places(pdecIn, 0, dec_rounding::toward_zero, pdecResult);
+}
+
+HRESULT WINAPI VarDecInt(const DECIMAL *pdecIn, LPDECIMAL pdecResult)
+{
+    return dec_at_places(pdecIn, 0, dec_rounding::down, pdecResult);
+}
+
+HRESULT WINAPI VarDecRound(const DECIMAL *pdecIn, int cDecimals, LPDECIMAL pdecResult)
+{
+    return dec_at_places(pdecIn, cDecimals, dec_rounding::half_even, pdecResult);
+}
+
 /* Zeros are equal whatever their signs and scales. */
 HRESULT WINAPI VarDecCmp(const DECIMAL *pdecLeft, const DECIMAL *pdecRight)
 {

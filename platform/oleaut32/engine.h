@@ -141,6 +141,11 @@ HRESULT read_through(const VARIANT *in, VARIANT *copy, const VARIANT **value);
    VARIANT_BOOL sets *bool_cast: the integer targets cast it. */
 HRESULT whole_from_variant(const VARIANT *v, LCID lcid, whole *w, bool *bool_cast);
 
+/* Whether vt is a type a variant may hold (change.cpp): the scalar types
+   up to VT_UINT (not 15), VT_RECORD, with VT_BYREF and VT_ARRAY as the only
+   modifiers; VT_EMPTY and VT_NULL take no modifier, VT_VARIANT needs one. */
+bool valid_variant_type(VARTYPE vt);
+
 /* The change of type (change.cpp), the one engine of VariantChangeTypeEx
    and of every caller that converts a variant: src converted to vt into
    *out, which holds nothing that needs freeing and is written only on

@@ -320,46 +320,41 @@ HRESULT WINAPI VarR8FromDisp(IDispatch *pdispIn, LCID lcid, DOUBLE *pdblOut)
     return from_dispatch(pdispIn, lcid, VT_R8, pdblOut);
 }
 
-/* Rounds the value as held, exactly, to nDig decimal places, half to even
-   by the rule of the integer targets, then to the nearest double.  With x
-   = m * 2^-k (m odd), x * 10^n is m * 5^n / 2^(k-n): an integer shifted
-   right, whose dropped bits decide the rounding. */
-HRESULT WINAPI VarR8Round(double dblIn, int nDig, double *pdblOut)
+/* Rounds the value as held, exactly, to `places` decimal places, half to
+   even by the rule of the integer targets.  With x = m * 2^-k (m odd),
+   x * 10^n is m * 5^n / 2^(k-n): an integer shifted right, whose dropped
+   bits decide the rounding. */
+HRESULT ole::real_round(double x, int places, real *out)
 {
-    if (nDig < 0 || !pdblOut)
+    if (places < 0)
         return E_INVALIDARG;
-    if (!std::isfinite(dblIn))
+    if (!std::isfinite(x))
         return DISP_E_OVERFLOW;
-    if (dblIn == 0.0) {
-        *pdblOut = dblIn;
+    *out = real_from_double(x);
+    if (x == 0.0)
         return S_OK;
-    }
     /* a place below the weight of the last bit changes nothing: the
        rounded value lies within half a unit of x.  That weight is 2^unit
        (2^-1074 for the smallest numbers), below 10^-n when n exceeds
        -unit * log10(2), which is never near an integer. */
-    int unit = (std::ilogb(dblIn) < -1022 ? -1022 : std::ilogb(dblIn)) - 52;
-    if (nDig > -unit * 0.30102999566398120) {
-        *pdblOut = dblIn;
+    int unit = (std::ilogb(x) < -1022 ? -1022 : std::ilogb(x)) - 52;
+    if (places > -unit * 0.30102999566398120)
         return S_OK;
-    }
     int exponent;
-    double fraction = std::frexp(std::fabs(dblIn), &exponent);
+    double fraction = std::frexp(std::fabs(x), &exponent);
     uint64_t m = static_cast<uint64_t>(std::ldexp(fraction, 53));
     int k = 53 - exponent;
     while (k > 0 && !(m & 1)) {
         m >>= 1;
         k--;
     }
-    if (k <= nDig) { /* x has no more than nDig decimal places */
-        *pdblOut = dblIn;
+    if (k <= places) /* x has no more than `places` decimal places */
         return S_OK;
-    }
     /* m * 5^n in 32-bit limbs: n is at most 323 here, so 5^n has at most
        750 bits */
     uint32_t big[28] = {static_cast<uint32_t>(m), static_cast<uint32_t>(m >> 32)};
     int used = 2;
-    for (int left = nDig; left > 0;) {
+    for (int left = places; left > 0;) {
         int step = left > 13 ? 13 : left; /* 5^13 fits in 32 bits */
         uint32_t factor = 1;
         for (int i = 0; i < step; i++)
@@ -376,7 +371,7 @@ HRESULT WINAPI VarR8Round(double dblIn, int nDig, double *pdblOut)
     }
     /* shift right by s = k - n: the quotient fits in 64 bits, the bits
        shifted out give the fraction's class against one half */
-    int s = k - nDig;
+    int s = k - places;
     auto bit = [&](int i) { return i / 32 < used ? (big[i / 32] >> (i % 32)) & 1 : 0u; };
     uint64_t q = 0;
     for (int i = 63; i >= 0; i--)
@@ -385,16 +380,28 @@ HRESULT WINAPI VarR8Round(double dblIn, int nDig, double *pdblOut)
     for (int i = 0; i < s - 1 && !below; i++)
         below = bit(i) != 0;
     whole w;
-    w.neg = dblIn < 0;
+    w.neg = x < 0;
     w.huge = false;
     w.mag = q;
     w.frac = !bit(s - 1) ? (below ? frac_below_half : frac_none) : below ? frac_above_half : frac_half;
     uint64_t rounded;
     if (!round_whole(w, &rounded))
         return DISP_E_OVERFLOW;
-    real r = real_from_u64(rounded);
-    r.neg = w.neg;
-    r.pwr10 = -nDig;
+    *out = real_from_u64(rounded);
+    out->neg = w.neg;
+    out->pwr10 = -places;
+    return S_OK;
+}
+
+/* The rounded value, then the nearest double. */
+HRESULT WINAPI VarR8Round(double dblIn, int nDig, double *pdblOut)
+{
+    if (!pdblOut)
+        return E_INVALIDARG;
+    real r;
+    HRESULT hr = real_round(dblIn, nDig, &r);
+    if (FAILED(hr))
+        return hr;
     *pdblOut = real_to_double(r);
     return S_OK;
 }

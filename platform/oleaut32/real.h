@@ -52,6 +52,11 @@ HRESULT store_r4(const real &r, float *out);
 HRESULT store_r8(const real &r, double *out);
 HRESULT store_date(const real &r, DATE *out);
 
+/* x rounded, exactly, to `places` decimal places, half to even: x itself
+   when it has no digit beyond them, else the rounded decimal.  A negative
+   count is E_INVALIDARG; NaN and the infinities are DISP_E_OVERFLOW. */
+HRESULT real_round(double x, int places, real *out);
+
 } // namespace ole
 
 #endif

@@ -34,28 +34,6 @@ std::string narrow(const char16_t *s, size_t n)
 std::string narrow(BSTR s) { return s ? narrow(s, SysStringLen(s)) : "(null)"; }
 std::string narrow(const char16_t *s) { return s ? narrow(s, std::char_traits<char16_t>::length(s)) : "(null)"; }
 
-VARIANT var(VARTYPE vt)
-{
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = vt;
-    return v;
-}
-VARIANT i1(signed char x) { VARIANT v = var(VT_I1); V_I1(&v) = x; return v; }
-VARIANT ui1(BYTE x) { VARIANT v = var(VT_UI1); V_UI1(&v) = x; return v; }
-VARIANT i2(SHORT x) { VARIANT v = var(VT_I2); V_I2(&v) = x; return v; }
-VARIANT ui2(USHORT x) { VARIANT v = var(VT_UI2); V_UI2(&v) = x; return v; }
-VARIANT i4(LONG x) { VARIANT v = var(VT_I4); V_I4(&v) = x; return v; }
-VARIANT ui4(ULONG x) { VARIANT v = var(VT_UI4); V_UI4(&v) = x; return v; }
-VARIANT int_(INT x) { VARIANT v = var(VT_INT); V_INT(&v) = x; return v; }
-VARIANT uint_(UINT x) { VARIANT v = var(VT_UINT); V_UINT(&v) = x; return v; }
-VARIANT i8(LONG64 x) { VARIANT v = var(VT_I8); V_I8(&v) = x; return v; }
-VARIANT ui8(ULONG64 x) { VARIANT v = var(VT_UI8); V_UI8(&v) = x; return v; }
-VARIANT r4(float x) { VARIANT v = var(VT_R4); V_R4(&v) = x; return v; }
-VARIANT r8(double x) { VARIANT v = var(VT_R8); V_R8(&v) = x; return v; }
-VARIANT date(double x) { VARIANT v = var(VT_DATE); V_DATE(&v) = x; return v; }
-VARIANT boolean(VARIANT_BOOL x) { VARIANT v = var(VT_BOOL); V_BOOL(&v) = x; return v; }
-VARIANT currency(long long x) { VARIANT v = var(VT_CY); V_CY(&v) = cy(x); return v; }
 VARIANT decimal(BYTE scale, BYTE sign, ULONG64 lo)
 {
     VARIANT v;

@@ -1,6 +1,7 @@
 /* Tests of oleaut32's variant management: the life of a VARIANT over the
-   whole type space, the two-step conversion of text to numbers, and the
-   conversions between DATEs and calendar dates. */
+   whole type space, the two-step conversion of text to numbers, the
+   conversions between DATEs and calendar dates, formatting, and the
+   arithmetic and logical operators. */
 #include <windows.h>
 #include <oleauto.h>
 
@@ -23,6 +24,16 @@ static INT (WINAPI *pDosDateTimeToVariantTime)(USHORT, USHORT, double *);
 static INT (WINAPI *pVariantTimeToDosDateTime)(double, USHORT *, USHORT *);
 static HRESULT (WINAPI *pVarFormatNumber)(LPVARIANT, int, int, int, int, ULONG, BSTR *);
 static HRESULT (WINAPI *pVarFormat)(LPVARIANT, LPOLESTR, int, int, ULONG, BSTR *);
+static HRESULT (WINAPI *pVarAbs)(LPVARIANT, LPVARIANT);
+static HRESULT (WINAPI *pVarNot)(LPVARIANT, LPVARIANT);
+static HRESULT (WINAPI *pVarFix)(LPVARIANT, LPVARIANT);
+static HRESULT (WINAPI *pVarInt)(LPVARIANT, LPVARIANT);
+static HRESULT (WINAPI *pVarNeg)(LPVARIANT, LPVARIANT);
+static HRESULT (WINAPI *pVarRound)(LPVARIANT, int, LPVARIANT);
+static HRESULT (WINAPI *pVarSub)(LPVARIANT, LPVARIANT, LPVARIANT);
+static HRESULT (WINAPI *pVarMod)(LPVARIANT, LPVARIANT, LPVARIANT);
+static HRESULT (WINAPI *pVarXor)(LPVARIANT, LPVARIANT, LPVARIANT);
+static HRESULT (WINAPI *pVarEqv)(LPVARIANT, LPVARIANT, LPVARIANT);
 
 /* Binds the export func; when the library lacks it, traces so and leaves
    the sub-test. */
@@ -1256,8 +1267,950 @@ static void test_VarFormat(void)
     check_format(__LINE__, VT_BOOL, 0, "", 0, 4, E_INVALIDARG, "");
 }
 
-/* The sub-tests in their fixed order; the operator sub-tests take their
-   places here as they are written. */
+/* ---- The one-operand operators ---- */
+
+typedef HRESULT (WINAPI *unary_func)(LPVARIANT, LPVARIANT);
+
+/* VarRound with 0 decimals, as the other one-operand operators are
+   called. */
+static HRESULT WINAPI round_to_whole(LPVARIANT in, LPVARIANT out)
+{
+    return pVarRound(in, 0, out);
+}
+
+/* How a value case of the one-operand operators is checked and printed. */
+enum unary_form {
+    form_value,          /* type and value at the expected type's width */
+    form_empty,          /* a VT_EMPTY input: VT_I2 0 */
+    form_null,           /* a VT_NULL input: the type only */
+    form_same_decimal,   /* the result's 16 bytes are the input's */
+    form_currency,       /* VT_CY and the 64-bit value exactly */
+    form_currency_value, /* the same, the value printed */
+    form_sign,           /* VT_DECIMAL and the sign byte (the expected value) */
+    form_double,         /* the value printed as a double */
+    form_fixed,          /* the value printed with six places */
+};
+
+struct unary_case {
+    int line;
+    VARTYPE vt;
+    double value;        /* at the type's width; a currency in ten-thousandths; a decimal -1 or 1 */
+    const OLECHAR *text; /* the input of a VT_BSTR case */
+    VARTYPE expected_vt;
+    double expected;
+    BOOL kept;           /* the result is not zeroed: it holds what the case before left */
+    BOOL wide;           /* a 64-bit input, only with "VarI8FromI1" */
+    enum unary_form form;
+};
+
+/* Sets an operand of type vt (any flags) to value, at the width of its
+   type; the types without a value of their own get the 32-bit field, a
+   VT_CY the count of ten-thousandths. */
+static void set_operand(VARIANT *v, VARTYPE vt, double value)
+{
+    V_VT(v) = vt;
+    switch (vt) {
+    case VT_I1: V_I1(v) = (signed char)value; break;
+    case VT_UI1: V_UI1(v) = (BYTE)value; break;
+    case VT_I2: V_I2(v) = (SHORT)value; break;
+    case VT_UI2: V_UI2(v) = (USHORT)value; break;
+    case VT_BOOL: V_BOOL(v) = (VARIANT_BOOL)value; break;
+    case VT_I8: V_I8(v) = (LONG64)value; break;
+    case VT_UI8: V_UI8(v) = (ULONG64)value; break;
+    case VT_R4: V_R4(v) = (float)value; break;
+    case VT_R8: V_R8(v) = value; break;
+    case VT_DATE: V_DATE(v) = value; break;
+    case VT_CY: V_CY(v).int64 = (LONG64)value; break;
+    default: V_I4(v) = (LONG)value; break;
+    }
+}
+
+/* An integer result read at the width of vt; VT_EMPTY, VT_NULL and the
+   32-bit types as 32 bits. */
+static LONG64 integer_at(const VARIANT *v, VARTYPE vt)
+{
+    switch (vt) {
+    case VT_I1: return V_I1(v);
+    case VT_UI1: return V_UI1(v);
+    case VT_I2: case VT_BOOL: return V_I2(v);
+    case VT_UI2: return V_UI2(v);
+    case VT_UI4: case VT_UINT: return V_UI4(v);
+    case VT_I8: case VT_UI8: case VT_CY: return V_I8(v);
+    default: return V_I4(v);
+    }
+}
+
+/* A result read at the width of vt, as a double. */
+static double number_at(const VARIANT *v, VARTYPE vt)
+{
+    switch (vt) {
+    case VT_R4: return V_R4(v);
+    case VT_R8: case VT_DATE: return V_R8(v);
+    default: return (double)integer_at(v, vt);
+    }
+}
+
+/* Whether the result, read at the width of vt, is exactly the value. */
+static BOOL value_is(const VARIANT *v, VARTYPE vt, double value)
+{
+    if (vt == VT_R4)
+        return V_R4(v) == (float)value;
+    if (vt == VT_R8 || vt == VT_DATE)
+        return V_R8(v) == value;
+    return integer_at(v, vt) == (LONG64)value;
+}
+
+/* The input of a case: its type and value; nothing else is cleared. */
+static void set_unary_input(VARIANT *v, const struct unary_case *c)
+{
+    switch (c->vt) {
+    case VT_EMPTY:
+    case VT_NULL:
+        V_VT(v) = c->vt;
+        break;
+    case VT_BSTR:
+        V_VT(v) = VT_BSTR;
+        V_BSTR(v) = (BSTR)c->text;
+        break;
+    case VT_DECIMAL:
+        V_DECIMAL(v).scale = 0;
+        V_DECIMAL(v).sign = c->value < 0 ? DECIMAL_NEG : 0;
+        V_DECIMAL(v).Hi32 = 0;
+        V_DECIMAL(v).Lo64 = 1;
+        V_VT(v) = VT_DECIMAL;
+        break;
+    default:
+        set_operand(v, c->vt, c->value);
+        break;
+    }
+}
+
+static void check_unary(const char *name, const struct unary_case *c, HRESULT hres, const VARIANT *in,
+                        const VARIANT *result)
+{
+    VARTYPE vt = V_VT(result);
+
+    switch (c->form) {
+    case form_value:
+        ok_at(c->line)(hres == S_OK && vt == c->expected_vt && value_is(result, c->expected_vt, c->expected),
+                       "%s: expected 0x0,%d,%d, got 0x%lX,%d,%d\n", name, c->expected_vt, (int)c->expected, hres, vt,
+                       (int)number_at(result, c->expected_vt));
+        break;
+    case form_empty:
+        ok_at(c->line)(hres == S_OK && vt == VT_I2 && V_I2(result) == 0, "%s: expected 0x0,%d,0 got 0x%lX,%d,%d\n",
+                       name, VT_I2, hres, vt, V_I2(result));
+        break;
+    case form_null:
+        ok_at(c->line)(hres == S_OK && vt == VT_NULL, "%s: expected 0x0,%d got 0x%lX,%d\n", name, VT_NULL, hres, vt);
+        break;
+    case form_same_decimal:
+        ok_at(c->line)(hres == S_OK && vt == VT_DECIMAL && !memcmp(in, result, sizeof(*in)),
+                       "%s: expected 0x0,%d,identical, got 0x%lX,%d\n", name, VT_DECIMAL, hres, vt);
+        break;
+    case form_currency:
+        ok_at(c->line)(hres == S_OK && vt == VT_CY && V_CY(result).int64 == (LONG64)c->expected,
+                       "%s: VT_CY wrong, hres=0x%lX\n", name, hres);
+        break;
+    case form_currency_value:
+        ok_at(c->line)(hres == S_OK && vt == VT_CY && V_CY(result).int64 == (LONG64)c->expected,
+                       "%s: VT_CY wrong, hres=0x%lX %lld\n", name, hres, V_CY(result).int64);
+        break;
+    case form_sign:
+        ok_at(c->line)(hres == S_OK && vt == VT_DECIMAL && V_DECIMAL(result).sign == (BYTE)c->expected,
+                       "%s: expected 0x0,%d,0x%02x, got 0x%lX,%d,%02x\n", name, VT_DECIMAL, (int)c->expected, hres,
+                       vt, V_DECIMAL(result).sign);
+        break;
+    case form_double:
+        ok_at(c->line)(hres == S_OK && vt == c->expected_vt && value_is(result, c->expected_vt, c->expected),
+                       "%s: expected 0x0,%d,%g, got 0x%lX,%d,%g\n", name, c->expected_vt, c->expected, hres, vt,
+                       number_at(result, c->expected_vt));
+        break;
+    case form_fixed:
+        ok_at(c->line)(hres == S_OK && vt == c->expected_vt && value_is(result, c->expected_vt, c->expected),
+                       "%s: expected 0x0,%d,%f, got 0x%lX,%d,%f\n", name, c->expected_vt, c->expected, hres, vt,
+                       number_at(result, c->expected_vt));
+        break;
+    }
+}
+
+/* Runs the cases in order on one input and one result. */
+static void run_unary_cases(const char *name, unary_func func, const struct unary_case *cases, size_t count,
+                            VARIANT *in, VARIANT *result)
+{
+    size_t i;
+
+    for (i = 0; i < count; i++) {
+        const struct unary_case *c = &cases[i];
+        HRESULT hres;
+
+        if (c->wide && !export_probe("VarI8FromI1"))
+            continue;
+        set_unary_input(in, c);
+        if (!c->kept)
+            memset(result, 0, sizeof(*result));
+        hres = func(in, result);
+        check_unary(name, c, hres, in, result);
+    }
+}
+
+#define VALUE(vt, value, expected_vt, expected) {__LINE__, vt, value, NULL, expected_vt, expected, FALSE, FALSE, form_value}
+#define WIDE(vt, value, expected_vt, expected) {__LINE__, vt, value, NULL, expected_vt, expected, FALSE, TRUE, form_value}
+#define STRING(text, expected_vt, expected) {__LINE__, VT_BSTR, 0, text, expected_vt, expected, FALSE, FALSE, form_value}
+#define KEPT(vt, value, expected_vt, expected, form) {__LINE__, vt, value, NULL, expected_vt, expected, TRUE, FALSE, form}
+
+static const struct unary_case abs_cases[] = {
+    VALUE(VT_BOOL, VARIANT_TRUE, VT_I2, 1), VALUE(VT_BOOL, 0, VT_I2, 0), VALUE(VT_I2, 1, VT_I2, 1),
+    VALUE(VT_I2, -1, VT_I2, 1), VALUE(VT_I4, 1, VT_I4, 1), VALUE(VT_I4, -1, VT_I4, 1),
+    VALUE(VT_UI1, 1, VT_UI1, 1), VALUE(VT_R4, 1.0, VT_R4, 1.0), VALUE(VT_R4, -1.0, VT_R4, 1.0),
+    VALUE(VT_R8, 1.0, VT_R8, 1.0), VALUE(VT_R8, -1.0, VT_R8, 1.0),
+};
+
+/* After the separator gate: the double nearest 1.1, exactly. */
+static const struct unary_case abs_text_case[] = {
+    {__LINE__, VT_BSTR, 0, u"-1.1", VT_R8, 1.1, FALSE, FALSE, form_double},
+};
+
+static void test_VarAbs(void)
+{
+    struct vt_sweep sweep;
+    VARIANT in, result;
+    char buffer[8];
+    HRESULT hres, expected;
+
+    skip_unavailable(VarAbs);
+
+    for (vt_sweep_start(&sweep); vt_sweep_next(&sweep, 0);) {
+        VARTYPE base = sweep.base;
+        USHORT extra = sweep.extra;
+
+        if (extra & VT_ARRAY)
+            expected = DISP_E_TYPEMISMATCH;
+        else if (extra)
+            expected = DISP_E_BADVARTYPE;
+        else if (base == VT_BSTR || base == VT_DISPATCH || base == VT_ERROR || base == VT_UNKNOWN ||
+                 base == VT_RECORD)
+            expected = DISP_E_TYPEMISMATCH;
+        else if (base == VT_VARIANT || base > 71)
+            expected = DISP_E_BADVARTYPE;
+        else
+            expected = is_valid_clear_vt(base, 0) ? S_OK : DISP_E_BADVARTYPE;
+        sweep_variant(&in, &sweep, NULL);
+        V_VT(&result) = VT_EMPTY;
+        hres = pVarAbs(&in, &result);
+        /* the types the older library lacks are called, not checked */
+        if (base == VT_I1 || (base >= VT_UI2 && base <= VT_UINT))
+            continue;
+        ok(hres == expected, "VarAbs: expected 0x%lX, got 0x%lX for vt %d | 0x%X\n", expected, hres, base, extra);
+    }
+
+    run_unary_cases("VarAbs", pVarAbs, abs_cases, sizeof(abs_cases) / sizeof(abs_cases[0]), &in, &result);
+
+    user_locale_text(LOCALE_SDECIMAL, buffer, sizeof(buffer));
+    if (buffer[0] != '.' || buffer[1]) {
+        trace("Skipping VarAbs(BSTR) as decimal separator is '%s'\n", buffer);
+        return;
+    }
+    run_unary_cases("VarAbs", pVarAbs, abs_text_case, 1, &in, &result);
+}
+
+static const struct unary_case not_cases[] = {
+    VALUE(VT_BOOL, VARIANT_TRUE, VT_BOOL, 0), VALUE(VT_BOOL, 0, VT_BOOL, -1), VALUE(VT_I2, -1, VT_I2, 0),
+    VALUE(VT_I2, 0, VT_I2, -1), VALUE(VT_I2, 1, VT_I2, -2), VALUE(VT_I4, 1, VT_I4, -2),
+    VALUE(VT_I4, 0, VT_I4, -1), VALUE(VT_UI1, 1, VT_UI1, 254), VALUE(VT_UI1, 0, VT_UI1, 255),
+    VALUE(VT_R4, 1.0, VT_I4, -2), VALUE(VT_R4, 0.0, VT_I4, -1), VALUE(VT_R8, 1.0, VT_I4, -2),
+    VALUE(VT_R8, 0.0, VT_I4, -1), STRING(u"0", VT_I4, -1), STRING(u"1", VT_I4, -2),
+    VALUE(VT_DECIMAL, -1, VT_I4, 0), VALUE(VT_CY, 10000, VT_I4, -2), VALUE(VT_CY, 0, VT_I4, -1),
+    VALUE(VT_CY, -1, VT_I4, -1),
+};
+
+/* The expected result of VarNot on a zeroed operand of type base | extra. */
+static HRESULT expected_not(VARTYPE base, USHORT extra)
+{
+    BOOL wide = (base == VT_I8 || base == VT_UI8);
+
+    if (wide && !export_probe("VarI8FromI1"))
+        return DISP_E_BADVARTYPE;
+    if (base == VT_RECORD && !export_probe("SafeArraySetRecordInfo"))
+        return DISP_E_BADVARTYPE;
+    if (!extra) {
+        if (base <= VT_DATE || base == VT_BOOL || base == VT_DECIMAL || (base >= VT_I1 && base <= VT_UINT))
+            return S_OK;
+        if ((base >= VT_BSTR && base <= VT_UNKNOWN) || base == VT_RECORD)
+            return DISP_E_TYPEMISMATCH;
+        return DISP_E_BADVARTYPE;
+    }
+    if (extra == VT_ARRAY || extra == VT_BYREF || extra == (VT_ARRAY | VT_BYREF)) {
+        if ((base >= VT_I2 && base <= VT_DECIMAL) || (base >= VT_I1 && base <= VT_UINT) || base == VT_RECORD)
+            return DISP_E_TYPEMISMATCH;
+    }
+    return DISP_E_BADVARTYPE;
+}
+
+static void test_VarNot(void)
+{
+    struct vt_sweep sweep;
+    VARIANT in, result;
+    HRESULT hres, expected;
+
+    skip_unavailable(VarNot);
+
+    for (vt_sweep_start(&sweep); vt_sweep_next(&sweep, 0);) {
+        VARTYPE base = sweep.base;
+        USHORT extra = sweep.extra;
+
+        expected = expected_not(base, extra);
+        sweep_variant(&in, &sweep, NULL);
+        V_VT(&result) = VT_EMPTY;
+        hres = pVarNot(&in, &result);
+        ok(hres == expected, "VarNot: expected 0x%lX, got 0x%lX vt %d|0x%X\n", expected, hres, base, extra);
+    }
+
+    run_unary_cases("VarNot", pVarNot, not_cases, sizeof(not_cases) / sizeof(not_cases[0]), &in, &result);
+}
+
+/* The sweep of VarFix, VarInt and VarNeg: success only without a flag and
+   for the numbers of the arithmetic. */
+static void sweep_arithmetic(const char *name, unary_func func, VARIANT *in, VARIANT *result)
+{
+    struct vt_sweep sweep;
+
+    for (vt_sweep_start(&sweep); vt_sweep_next(&sweep, 0);) {
+        VARTYPE base = sweep.base;
+        USHORT extra = sweep.extra;
+        BOOL success;
+        HRESULT hres;
+
+        success = !extra && (base <= VT_DATE || base == VT_BOOL || base == VT_DECIMAL || base == VT_UI1 ||
+                             (base == VT_I8 && export_probe("VarI8FromI1")));
+        sweep_variant(in, &sweep, NULL);
+        V_VT(result) = VT_EMPTY;
+        hres = func(in, result);
+        if (success)
+            ok(hres == S_OK, "%s: expected S_OK, got 0x%lX vt %d|0x%X\n", name, hres, base, extra);
+        else
+            ok(hres == DISP_E_TYPEMISMATCH || hres == DISP_E_BADVARTYPE,
+               "%s: expected failure, got 0x%lX vt %d|0x%X\n", name, hres, base, extra);
+    }
+}
+
+/* The cases of VarFix and VarInt: the same inputs but the last. */
+struct fix_int_case {
+    int line;
+    VARTYPE vt;
+    double fix_value, int_value;
+    const OLECHAR *text;
+    VARTYPE expected_vt;
+    double fix_expected, int_expected;
+    BOOL kept, wide;
+    enum unary_form fix_form, int_form;
+};
+
+#define BOTH(vt, value, expected_vt, expected) \
+    {__LINE__, vt, value, value, NULL, expected_vt, expected, expected, FALSE, FALSE, form_value, form_value}
+#define APART(vt, value, expected_vt, fix_expected, int_expected) \
+    {__LINE__, vt, value, value, NULL, expected_vt, fix_expected, int_expected, FALSE, FALSE, form_value, form_value}
+
+static const struct fix_int_case fix_int_cases[] = {
+    BOTH(VT_BOOL, VARIANT_TRUE, VT_I2, -1),
+    BOTH(VT_BOOL, 0, VT_I2, 0),
+    BOTH(VT_BOOL, 1, VT_I2, 1),
+    BOTH(VT_UI1, 1, VT_UI1, 1),
+    BOTH(VT_I2, -1, VT_I2, -1),
+    BOTH(VT_I4, -1, VT_I4, -1),
+    {__LINE__, VT_I8, -1, -1, NULL, VT_I8, -1, -1, FALSE, TRUE, form_value, form_value},
+    BOTH(VT_R4, 1.4, VT_R4, 1.0),
+    BOTH(VT_R4, 1.5, VT_R4, 1.0),
+    BOTH(VT_R4, 1.6, VT_R4, 1.0),
+    APART(VT_R4, -1.4, VT_R4, -1.0, -2.0),
+    APART(VT_R4, -1.5, VT_R4, -1.0, -2.0),
+    APART(VT_R4, -1.6, VT_R4, -1.0, -2.0),
+    BOTH(VT_DATE, -1.0, VT_DATE, -1.0),
+    BOTH(VT_R8, -1.0, VT_R8, -1.0),
+    {__LINE__, VT_BSTR, 0, 0, u"-1", VT_R8, -1.0, -1.0, FALSE, FALSE, form_value, form_value},
+    {__LINE__, VT_EMPTY, 0, 0, NULL, VT_I2, 0, 0, TRUE, FALSE, form_empty, form_empty},
+    {__LINE__, VT_NULL, 0, 0, NULL, VT_NULL, 0, 0, TRUE, FALSE, form_null, form_null},
+    {__LINE__, VT_DECIMAL, -1, -1, NULL, VT_DECIMAL, 0, 0, TRUE, FALSE, form_same_decimal, form_same_decimal},
+    {__LINE__, VT_CY, -10000, -10000, NULL, VT_CY, -10000, -10000, TRUE, FALSE, form_currency, form_currency},
+    {__LINE__, VT_CY, -16000, -11000, NULL, VT_CY, -10000, -20000, TRUE, FALSE, form_currency,
+     form_currency_value},
+};
+
+static void run_fix_int(const char *name, unary_func func, BOOL down)
+{
+    VARIANT in, result;
+    size_t i;
+
+    sweep_arithmetic(name, func, &in, &result);
+    for (i = 0; i < sizeof(fix_int_cases) / sizeof(fix_int_cases[0]); i++) {
+        const struct fix_int_case *f = &fix_int_cases[i];
+        struct unary_case c = {f->line, f->vt, down ? f->int_value : f->fix_value, f->text, f->expected_vt,
+                               down ? f->int_expected : f->fix_expected, f->kept, f->wide,
+                               down ? f->int_form : f->fix_form};
+
+        run_unary_cases(name, func, &c, 1, &in, &result);
+    }
+}
+
+static void test_VarFix(void)
+{
+    skip_unavailable(VarFix);
+    run_fix_int("VarFix", pVarFix, FALSE);
+}
+
+static void test_VarInt(void)
+{
+    skip_unavailable(VarInt);
+    run_fix_int("VarInt", pVarInt, TRUE);
+}
+
+static const struct unary_case neg_cases[] = {
+    VALUE(VT_BOOL, VARIANT_TRUE, VT_I2, 1),
+    VALUE(VT_BOOL, 0, VT_I2, 0),
+    VALUE(VT_BOOL, 1, VT_I2, -1),
+    VALUE(VT_UI1, 1, VT_I2, -1),
+    VALUE(VT_UI1, 254, VT_I2, -254),
+    VALUE(VT_I2, -32768, VT_I4, 32768),
+    VALUE(VT_I2, -1, VT_I2, 1),
+    VALUE(VT_I2, 1, VT_I2, -1),
+    /* 2147483648 does not fit the common message's integers */
+    {__LINE__, VT_I4, -2147483648.0, NULL, VT_R8, 2147483648.0, FALSE, FALSE, form_fixed},
+    VALUE(VT_I4, -1, VT_I4, 1),
+    VALUE(VT_I4, 1, VT_I4, -1),
+    WIDE(VT_I8, 1, VT_I8, -1),
+    WIDE(VT_I8, -1, VT_I8, 1),
+    VALUE(VT_R4, 1.0, VT_R4, -1.0),
+    VALUE(VT_R4, -1.0, VT_R4, 1.0),
+    VALUE(VT_DATE, 1.0, VT_DATE, -1.0),
+    VALUE(VT_DATE, -1.0, VT_DATE, 1.0),
+    VALUE(VT_R8, 1.0, VT_R8, -1.0),
+    VALUE(VT_R8, -1.0, VT_R8, 1.0),
+    STRING(u"-1", VT_R8, 1.0),
+    STRING(u"1", VT_R8, -1.0),
+    KEPT(VT_EMPTY, 0, VT_I2, 0, form_empty),
+    KEPT(VT_NULL, 0, VT_NULL, 0, form_null),
+    KEPT(VT_DECIMAL, -1, VT_DECIMAL, 0x00, form_sign),
+    KEPT(VT_DECIMAL, 1, VT_DECIMAL, 0x80, form_sign),
+    KEPT(VT_CY, -10000, VT_CY, 10000, form_currency),
+};
+
+static void test_VarNeg(void)
+{
+    VARIANT in, result;
+
+    skip_unavailable(VarNeg);
+    sweep_arithmetic("VarNeg", pVarNeg, &in, &result);
+    run_unary_cases("VarNeg", pVarNeg, neg_cases, sizeof(neg_cases) / sizeof(neg_cases[0]), &in, &result);
+}
+
+static const struct unary_case round_cases[] = {
+    VALUE(VT_BOOL, VARIANT_TRUE, VT_I2, -1),
+    VALUE(VT_BOOL, 0, VT_I2, 0),
+    VALUE(VT_BOOL, 1, VT_I2, 1),
+    VALUE(VT_UI1, 1, VT_UI1, 1),
+    VALUE(VT_UI1, 254, VT_UI1, 254),
+    VALUE(VT_I2, -32768, VT_I2, -32768),
+    VALUE(VT_I2, -1, VT_I2, -1),
+    VALUE(VT_I2, 1, VT_I2, 1),
+    VALUE(VT_I4, -2147483648.0, VT_I4, -2147483648.0),
+    VALUE(VT_I4, -1, VT_I4, -1),
+    VALUE(VT_I4, 1, VT_I4, 1),
+    {__LINE__, VT_R4, 1.0, NULL, VT_R4, 1.0, FALSE, FALSE, form_fixed},
+    {__LINE__, VT_R4, -1.0, NULL, VT_R4, -1.0, FALSE, FALSE, form_fixed},
+    {__LINE__, VT_R8, 1.0, NULL, VT_R8, 1.0, FALSE, FALSE, form_fixed},
+    {__LINE__, VT_R8, -1.0, NULL, VT_R8, -1.0, FALSE, FALSE, form_fixed},
+    KEPT(VT_EMPTY, 0, VT_I2, 0, form_empty),
+    KEPT(VT_NULL, 0, VT_NULL, 0, form_null),
+    KEPT(VT_CY, 10000, VT_CY, 10000, form_currency),
+};
+
+static void test_VarRound(void)
+{
+    VARIANT in, result;
+
+    skip_unavailable(VarRound);
+    memset(&in, 0, sizeof(in));
+    run_unary_cases("VarRound", round_to_whole, round_cases, sizeof(round_cases) / sizeof(round_cases[0]), &in,
+                    &result);
+}
+
+#undef VALUE
+#undef WIDE
+#undef STRING
+#undef KEPT
+#undef BOTH
+#undef APART
+
+/* ---- The two-operand operators ---- */
+
+static void test_VarSub(void)
+{
+    VARIANT left, right, result;
+    HRESULT hres;
+
+    skip_unavailable(VarSub);
+
+    V_VT(&left) = VT_DATE;
+    V_DATE(&left) = 200000.0;
+    V_VT(&right) = VT_DATE;
+    V_DATE(&right) = 100000.0;
+    hres = pVarSub(&left, &right, &result);
+    ok(hres == S_OK, "VarSub of VT_DATE - VT_DATE failed with %lx\n", hres);
+    ok(V_VT(&result) == VT_R8, "VarSub of VT_DATE - VT_DATE returned vt 0x%x\n", V_VT(&result));
+    ok(V_R8(&result) > 99999.9 && V_R8(&result) < 100000.1,
+       "VarSub of VT_DATE - VT_DATE  should return 100000.0, but returned %g\n", V_R8(&result));
+}
+
+/* The name of a type value for the messages of test_VarMod. */
+static const char *vt_to_string(VARTYPE vt)
+{
+    static const char *const low[] = {
+        "VT_EMPTY", "VT_NULL", "VT_I2", "VT_I4", "VT_R4", "VT_R8", "VT_CY", "VT_DATE", "VT_BSTR", "VT_DISPATCH",
+        "VT_ERROR", "VT_BOOL", "VT_VARIANT", "VT_UNKNOWN", "VT_DECIMAL", "notdefined", "VT_I1", "VT_UI1",
+        "VT_UI2", "VT_UI4", "VT_I8", "VT_UI8", "VT_INT", "VT_UINT", "VT_VOID", "VT_HRESULT", "VT_PTR",
+        "VT_SAFEARRAY", "VT_CARRAY", "VT_USERDEFINED", "VT_LPSTR", "VT_LPWSTR",
+    };
+    static const char *const high[] = {
+        "VT_FILETIME", "VT_BLOB", "VT_STREAM", "VT_STORAGE", "VT_STREAMED_OBJECT", "VT_STORED_OBJECT",
+        "VT_BLOB_OBJECT", "VT_CF", "VT_CLSID",
+    };
+
+    if (vt < sizeof(low) / sizeof(low[0]))
+        return low[vt];
+    if (vt >= VT_FILETIME && vt <= VT_CLSID)
+        return high[vt - VT_FILETIME];
+    switch (vt) {
+    case VT_RECORD: return "VT_RECORD";
+    case 0xFFF: return "VT_BSTR_BLOB/VT_ILLEGALMASKED/VT_TYPEMASK";
+    case 0x1000: return "VT_VECTOR";
+    case 0x2000: return "VT_ARRAY";
+    case 0x4000: return "VT_BYREF";
+    case 0x8000: return "VT_BYREF";
+    case 0xFFFF: return "VT_ILLEGAL";
+    default: return "defineme";
+    }
+}
+
+/* The operands and the result of test_VarMod. */
+static VARIANT mod_left, mod_right, mod_result;
+
+static void check_mod(int line, VARTYPE lvt, double lvalue, BSTR lstr, VARTYPE rvt, double rvalue, BSTR rstr,
+                      HRESULT expected_hr, VARTYPE expected_vt, int expected)
+{
+    HRESULT hres;
+    VARTYPE vt;
+
+    set_operand(&mod_left, lvt, lvalue);
+    if (lvt == VT_BSTR)
+        V_BSTR(&mod_left) = lstr;
+    set_operand(&mod_right, rvt, rvalue);
+    if (rvt == VT_BSTR)
+        V_BSTR(&mod_right) = rstr;
+    memset(&mod_result, 0, sizeof(mod_result));
+    hres = pVarMod(&mod_left, &mod_right, &mod_result);
+    vt = V_VT(&mod_result);
+    ok_at(line)(hres == expected_hr && vt == expected_vt && integer_at(&mod_result, expected_vt) == expected,
+                "VarMod: expected 0x%lx,%d(%s),%d, got 0x%lX,%d(%s),%d\n", expected_hr, expected_vt,
+                vt_to_string(expected_vt), expected, hres, vt, vt_to_string(vt),
+                (int)integer_at(&mod_result, expected_vt));
+}
+
+/* One of the pairs that keep the result from the call before. */
+static void check_mod_kept(int line, VARTYPE lvt, double lvalue, VARTYPE rvt, double rvalue, HRESULT expected_hr,
+                           VARTYPE expected_vt, LONG expected)
+{
+    HRESULT hres;
+
+    set_operand(&mod_left, lvt, lvalue);
+    set_operand(&mod_right, rvt, rvalue);
+    hres = pVarMod(&mod_left, &mod_right, &mod_result);
+    ok_at(line)(hres == expected_hr && V_VT(&mod_result) == expected_vt && V_I4(&mod_result) == expected,
+                "VarMod: expected 0x%lx,%d,%d, got 0x%lX,%d,%ld\n", expected_hr, expected_vt, (int)expected, hres,
+                V_VT(&mod_result), V_I4(&mod_result));
+}
+
+/* The left types of the numeric pairs (value 100) in row order, the right
+   types (value 10) in column order, and the result type of each pair (0:
+   no case). */
+static const VARTYPE mod_left_types[] = {VT_I1, VT_UI1, VT_I2, VT_I4, VT_UI4, VT_R4, VT_R8, VT_I8, VT_BOOL, VT_DATE};
+static const VARTYPE mod_right_types[] = {VT_BOOL, VT_I1, VT_UI1, VT_I2, VT_UI2, VT_I4,
+                                          VT_UI4,  VT_R4, VT_R8,  VT_I8, VT_DATE};
+static const VARTYPE mod_pair_types[10][11] = {
+    {VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I8, 0},
+    {VT_I2, VT_I4, VT_UI1, VT_I2, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I8, 0},
+    {VT_I2, VT_I4, VT_I2, VT_I2, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I8, 0},
+    {VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I8, 0},
+    {VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I8, 0},
+    {VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I8, 0},
+    {VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I8, 0},
+    {VT_I8, VT_I8, VT_I8, VT_I8, VT_I8, VT_I8, VT_I8, VT_I8, VT_I8, VT_I8, 0},
+    {VT_I2, VT_I4, VT_I2, VT_I2, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I8, VT_I4},
+    {VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I8, VT_I4},
+};
+
+/* The chosen pairs: the operands' 32-bit fields hold 100 and 10 unless a
+   row gives values. */
+struct mod_case {
+    int line;
+    VARTYPE lvt;
+    double lvalue;
+    VARTYPE rvt;
+    double rvalue;
+    HRESULT hr;
+    VARTYPE vt;
+};
+
+static const struct mod_case mod_cases[] = {
+    {__LINE__, VT_I4, -1, VT_I4, -1, S_OK, VT_I4},
+    {__LINE__, VT_I4, 100, VT_I4, 0, DISP_E_DIVBYZERO, VT_EMPTY},
+    {__LINE__, VT_I4, 0, VT_I4, 10, S_OK, VT_I4},
+    {__LINE__, VT_I4, 100, VT_EMPTY, 10, DISP_E_DIVBYZERO, VT_EMPTY},
+    {__LINE__, VT_EMPTY, 100, VT_I4, 10, S_OK, VT_I4},
+    {__LINE__, VT_NULL, 100, VT_I4, 10, S_OK, VT_NULL},
+    {__LINE__, VT_I4, 100, VT_NULL, 10, S_OK, VT_NULL},
+    {__LINE__, VT_VOID, 100, VT_I4, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_I4, 100, VT_VOID, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_NULL, 100, VT_VOID, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_VOID, 100, VT_NULL, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_UINT, 100, VT_I4, 10, S_OK, VT_I4},
+    {__LINE__, VT_I8, 100, VT_INT, 10, DISP_E_TYPEMISMATCH, VT_EMPTY},
+    {__LINE__, VT_ERROR, 100, VT_I4, 10, DISP_E_TYPEMISMATCH, VT_EMPTY},
+    {__LINE__, VT_VARIANT, 100, VT_I4, 10, DISP_E_TYPEMISMATCH, VT_EMPTY},
+    {__LINE__, VT_UNKNOWN, 100, VT_I4, 10, DISP_E_TYPEMISMATCH, VT_EMPTY},
+    {__LINE__, VT_DECIMAL, 100, VT_I4, 10, E_INVALIDARG, VT_EMPTY},
+    {__LINE__, VT_VOID, 100, VT_I4, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_HRESULT, 100, VT_I4, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_PTR, 100, VT_I4, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_SAFEARRAY, 100, VT_I4, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_CARRAY, 100, VT_I4, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_USERDEFINED, 100, VT_I4, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_LPSTR, 100, VT_I4, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_LPWSTR, 100, VT_I4, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_RECORD, 100, VT_I4, 10, DISP_E_TYPEMISMATCH, VT_EMPTY},
+    {__LINE__, VT_FILETIME, 100, VT_I4, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_BLOB, 100, VT_I4, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_STREAM, 100, VT_I4, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_STORAGE, 100, VT_I4, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_STREAMED_OBJECT, 100, VT_I4, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_STORED_OBJECT, 100, VT_I4, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_BLOB_OBJECT, 100, VT_I4, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_CF, 100, VT_I4, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_CLSID, 100, VT_CLSID, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_VECTOR, 100, VT_I4, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_ARRAY, 100, VT_I4, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+    {__LINE__, VT_BYREF, 100, VT_I4, 10, DISP_E_BADVARTYPE, VT_EMPTY},
+};
+
+/* The classes of the sweep: numbers, the valid types without a remainder,
+   and the bad ones. */
+static BOOL mod_number(VARTYPE vt)
+{
+    return vt <= VT_DATE || vt == VT_BOOL || (vt >= VT_I1 && vt <= VT_UINT);
+}
+
+static BOOL mod_bad(VARTYPE vt)
+{
+    return !mod_number(vt) && vt != VT_ERROR && vt != VT_VARIANT && vt != VT_UNKNOWN && vt != VT_DECIMAL &&
+           vt != VT_RECORD;
+}
+
+/* The result code of the sweep: the first rule that applies. */
+static HRESULT expected_mod(VARTYPE l, VARTYPE r)
+{
+    if ((l == VT_I8 && r == VT_INT) || (l == VT_INT && r == VT_I8))
+        return DISP_E_TYPEMISMATCH;
+    if ((l == VT_EMPTY && r == VT_NULL) || (l == VT_NULL && r == VT_EMPTY) || (l == VT_EMPTY && r == VT_CY))
+        return S_OK;
+    if (l == VT_EMPTY && r == VT_RECORD)
+        return DISP_E_TYPEMISMATCH;
+    if (r == VT_EMPTY && mod_number(l))
+        return DISP_E_DIVBYZERO;
+    if (l == VT_ERROR || (r == VT_ERROR && mod_number(l)))
+        return DISP_E_TYPEMISMATCH;
+    if (l == VT_NULL && r == VT_NULL)
+        return S_OK;
+    if (l == VT_VARIANT || (r == VT_VARIANT && mod_number(l)))
+        return DISP_E_TYPEMISMATCH;
+    if (l == VT_NULL && r == VT_RECORD)
+        return DISP_E_TYPEMISMATCH;
+    if (l == VT_NULL && r == VT_DECIMAL)
+        return E_INVALIDARG;
+    if (l == VT_UNKNOWN || (r == VT_UNKNOWN && mod_number(l)))
+        return DISP_E_TYPEMISMATCH;
+    if (l == VT_NULL && !mod_bad(r))
+        return S_OK;
+    if (l == VT_DECIMAL || (r == VT_DECIMAL && mod_number(l)))
+        return E_INVALIDARG;
+    if (l == VT_RECORD || (r == VT_RECORD && mod_number(l)))
+        return DISP_E_TYPEMISMATCH;
+    if (mod_bad(l) || mod_bad(r))
+        return DISP_E_BADVARTYPE;
+    return S_OK;
+}
+
+/* The type values of the VarMod sweep: 0 to 82 and 4085 to 4094, without
+   VT_BSTR and VT_DISPATCH; -1 after the last. */
+static int next_mod_type(int vt)
+{
+    do {
+        vt = vt == 82 ? 4085 : vt + 1;
+    } while (vt == VT_BSTR || vt == VT_DISPATCH);
+    return vt > 4094 ? -1 : vt;
+}
+
+/* The sweep's operand values by type; the others get the 32-bit 10000. */
+static void set_sweep_operand(VARIANT *v, VARTYPE vt, BOOL left)
+{
+    V_VT(v) = vt;
+    switch (vt) {
+    case VT_R4: V_R4(v) = 100.0f; break;
+    case VT_R8: V_R8(v) = 100.0; break;
+    case VT_CY: V_CY(v).int64 = left ? 1000000 : 10000; break;
+    case VT_UI8: V_UI8(v) = 100; break;
+    case VT_DATE: V_DATE(v) = 1000.0; break;
+    default: V_I4(v) = 10000; break;
+    }
+}
+
+static void test_VarMod(void)
+{
+    static const OLECHAR text_125[] = u"125", text_10[] = u"10";
+    BSTR s125, s10;
+    HRESULT hres, expected;
+    size_t i, j;
+    int l, r;
+
+    skip_unavailable(VarMod);
+    memset(&mod_left, 0, sizeof(mod_left));
+    memset(&mod_right, 0, sizeof(mod_right));
+    memset(&mod_result, 0, sizeof(mod_result));
+
+    for (i = 0; i < sizeof(mod_left_types) / sizeof(mod_left_types[0]); i++) {
+        VARTYPE lvt = mod_left_types[i];
+        double lvalue = 100;
+
+        if (lvt == VT_BOOL) {
+            /* the two VT_INT pairs stand before the VT_BOOL row */
+            check_mod(__LINE__, VT_INT, 100, NULL, VT_INT, 10, NULL, S_OK, VT_I4, 0);
+            check_mod(__LINE__, VT_INT, 100, NULL, VT_UINT, 10, NULL, S_OK, VT_I4, 0);
+        }
+        for (j = 0; j < sizeof(mod_right_types) / sizeof(mod_right_types[0]); j++) {
+            if (!mod_pair_types[i][j])
+                continue;
+            check_mod(__LINE__, lvt, lvalue, NULL, mod_right_types[j], 10, NULL, S_OK, mod_pair_types[i][j], 0);
+        }
+    }
+
+    s125 = SysAllocString(text_125);
+    s10 = SysAllocString(text_10);
+    check_mod(__LINE__, VT_BSTR, 0, s125, VT_BSTR, 0, s10, S_OK, VT_I4, 5);
+    check_mod(__LINE__, VT_BSTR, 0, s125, VT_I1, 10, NULL, S_OK, VT_I4, 5);
+    check_mod(__LINE__, VT_BSTR, 0, s125, VT_I2, 10, NULL, S_OK, VT_I4, 5);
+    check_mod(__LINE__, VT_BSTR, 0, s125, VT_I4, 10, NULL, S_OK, VT_I4, 5);
+    check_mod(__LINE__, VT_BSTR, 0, s125, VT_R4, 10, NULL, S_OK, VT_I4, 5);
+    check_mod(__LINE__, VT_BSTR, 0, s125, VT_R8, 10, NULL, S_OK, VT_I4, 5);
+    check_mod(__LINE__, VT_BSTR, 0, s125, VT_I8, 10, NULL, S_OK, VT_I8, 5);
+    check_mod(__LINE__, VT_I4, 125, NULL, VT_BSTR, 0, s10, S_OK, VT_I4, 5);
+    SysFreeString(s125);
+    SysFreeString(s10);
+
+    for (l = 0; l >= 0; l = next_mod_type(l)) {
+        for (r = 0; r >= 0; r = next_mod_type(r)) {
+            set_sweep_operand(&mod_left, (VARTYPE)l, TRUE);
+            set_sweep_operand(&mod_right, (VARTYPE)r, FALSE);
+            expected = expected_mod((VARTYPE)l, (VARTYPE)r);
+            hres = pVarMod(&mod_left, &mod_right, &mod_result);
+            ok(hres == expected, "VarMod: expected 0x%lx, got 0x%lX for l type of %d, r type of %d,\n", expected,
+               hres, l, r);
+        }
+    }
+
+    for (i = 0; i < sizeof(mod_cases) / sizeof(mod_cases[0]); i++) {
+        const struct mod_case *c = &mod_cases[i];
+
+        check_mod(c->line, c->lvt, c->lvalue, NULL, c->rvt, c->rvalue, NULL, c->hr, c->vt, 0);
+        if (i == 10) {
+            check_mod_kept(__LINE__, VT_CY, 100000, VT_CY, 100000, S_OK, VT_I4, 0);
+            check_mod_kept(__LINE__, VT_I4, 100, VT_CY, 100000, S_OK, VT_I4, 0);
+        } else if (i == 11) {
+            /* a failure sets the type alone */
+            V_VT(&mod_result) = VT_I4;
+            V_I4(&mod_result) = 1231;
+            check_mod_kept(__LINE__, VT_UNKNOWN, 100, VT_EMPTY, 10, DISP_E_TYPEMISMATCH, VT_EMPTY, 1231);
+        }
+    }
+    check_mod_kept(__LINE__, 456, 100, 234, 10, DISP_E_BADVARTYPE, VT_EMPTY, 0);
+}
+
+/* ---- Exclusive or and equivalence ---- */
+
+typedef HRESULT (WINAPI *binary_func)(LPVARIANT, LPVARIANT, LPVARIANT);
+
+/* The type values of the two sweeps: 0 to 82 and 4085 to 4095, without
+   VT_BSTR, VT_DISPATCH and VT_UNKNOWN; -1 after the last. */
+static int next_bitwise_type(int vt)
+{
+    do {
+        vt = vt == 82 ? 4085 : vt + 1;
+    } while (vt == VT_BSTR || vt == VT_DISPATCH || vt == VT_UNKNOWN);
+    return vt > 4095 ? -1 : vt;
+}
+
+static BOOL bitwise_operand(VARTYPE vt, BOOL wide)
+{
+    if (vt == VT_I8 || vt == VT_UI8)
+        return wide;
+    return vt <= VT_DATE || vt == VT_BOOL || vt == VT_DECIMAL || (vt >= VT_I1 && vt <= VT_UINT);
+}
+
+/* The result type of a pair the operators take: the first rule that
+   applies. */
+static VARTYPE expected_bitwise_type(VARTYPE l, VARTYPE r)
+{
+    VARTYPE other;
+
+    if (l == VT_EMPTY || r == VT_EMPTY) {
+        other = l == VT_EMPTY ? r : l;
+        if (other == VT_EMPTY || other == VT_I2 || other == VT_UI1 || other == VT_BOOL)
+            return VT_I2;
+        if (other == VT_NULL)
+            return VT_NULL;
+        return other == VT_I8 ? VT_I8 : VT_I4;
+    }
+    if (l == VT_NULL || r == VT_NULL)
+        return VT_NULL;
+    if (l == VT_UI1 || r == VT_UI1) {
+        other = l == VT_UI1 ? r : l;
+        if (other == VT_UI1)
+            return VT_UI1;
+        if (other == VT_I2 || other == VT_BOOL)
+            return VT_I2;
+        return other == VT_I8 ? VT_I8 : VT_I4;
+    }
+    if (l == VT_I2 || r == VT_I2) {
+        other = l == VT_I2 ? r : l;
+        if (other == VT_I2 || other == VT_BOOL)
+            return VT_I2;
+        return other == VT_I8 ? VT_I8 : VT_I4;
+    }
+    if (l == VT_BOOL && r == VT_BOOL)
+        return VT_BOOL;
+    if (l == VT_I8 || r == VT_I8)
+        return VT_I8;
+    return VT_I4;
+}
+
+static void sweep_bitwise(const char *name, binary_func func)
+{
+    VARIANT left, right, result;
+    HRESULT hres;
+    size_t i;
+    int l, r;
+
+    for (i = 0; i < sizeof(vt_extra_flags) / sizeof(vt_extra_flags[0]); i++) {
+        USHORT extra = vt_extra_flags[i];
+        BOOL wide = export_probe("VarI8FromI1");
+
+        for (l = 0; l >= 0; l = next_bitwise_type(l)) {
+            for (r = 0; r >= 0; r = next_bitwise_type(r)) {
+                BOOL fails = extra || !bitwise_operand((VARTYPE)l, wide) || !bitwise_operand((VARTYPE)r, wide) ||
+                             (l == VT_I8 && r == VT_INT) || (l == VT_INT && r == VT_I8);
+
+                memset(&left, 0, sizeof(left));
+                memset(&right, 0, sizeof(right));
+                V_VT(&result) = VT_EMPTY;
+                V_VT(&left) = l | extra;
+                V_VT(&right) = r | extra;
+                hres = func(&left, &right, &result);
+                if (fails) {
+                    ok(hres == DISP_E_TYPEMISMATCH || hres == DISP_E_BADVARTYPE,
+                       "%s: %d|0x%X, %d|0x%X: Expected failure, got 0x%lX vt %d\n", name, l, extra, r, extra, hres,
+                       V_VT(&result));
+                } else {
+                    VARTYPE vt = expected_bitwise_type((VARTYPE)l, (VARTYPE)r);
+
+                    ok(hres == S_OK && V_VT(&result) == vt,
+                       "%s: %d|0x%X, %d|0x%X: expected S_OK, vt %d, got 0x%lX vt %d\n", name, l, extra, r, extra,
+                       vt, hres, V_VT(&result));
+                }
+            }
+        }
+    }
+}
+
+struct bitwise_case {
+    int line;
+    VARTYPE lvt;
+    double lvalue;
+    VARTYPE rvt;
+    double rvalue;
+    VARTYPE xor_vt;
+    double xor_value;
+    VARTYPE eqv_vt;
+    double eqv_value;
+};
+
+/* The last three need the 64-bit types. */
+static const struct bitwise_case bitwise_cases[] = {
+    {__LINE__, VT_BOOL, -1, VT_BOOL, -1, VT_BOOL, 0, VT_BOOL, -1},
+    {__LINE__, VT_BOOL, 0, VT_BOOL, -1, VT_BOOL, -1, VT_BOOL, 0},
+    {__LINE__, VT_BOOL, 1, VT_BOOL, 1, VT_BOOL, 0, VT_BOOL, -1},
+    {__LINE__, VT_BOOL, 0, VT_BOOL, 0, VT_BOOL, 0, VT_BOOL, -1},
+    {__LINE__, VT_BOOL, 1, VT_BOOL, 0, VT_BOOL, 1, VT_BOOL, -2},
+    {__LINE__, VT_BOOL, 0, VT_BOOL, 1, VT_BOOL, 1, VT_BOOL, -2},
+    {__LINE__, VT_BOOL, 6, VT_BOOL, 7, VT_BOOL, 1, VT_BOOL, -2},
+    {__LINE__, VT_BOOL, 6, VT_BOOL, 6, VT_BOOL, 0, VT_BOOL, -1},
+    {__LINE__, VT_BOOL, -1, VT_I2, -1, VT_I2, 0, VT_I2, -1},
+    {__LINE__, VT_BOOL, -1, VT_I2, 0, VT_I2, -1, VT_I2, 0},
+    {__LINE__, VT_BOOL, 6, VT_I2, 7, VT_I2, 1, VT_I2, -2},
+    {__LINE__, VT_UI1, 1, VT_UI1, 1, VT_UI1, 0, VT_UI1, 255},
+    {__LINE__, VT_UI1, 1, VT_UI1, 0, VT_UI1, 1, VT_UI1, 254},
+    {__LINE__, VT_UI1, 0, VT_UI1, 1, VT_UI1, 1, VT_UI1, 254},
+    {__LINE__, VT_UI4, 0, VT_I8, 0, VT_I8, 0, VT_I8, -1},
+    {__LINE__, VT_UI4, 5, VT_I8, 19, VT_I8, 22, VT_I8, -23},
+    {__LINE__, VT_UI4, 0, VT_UI8, 0, VT_I4, 0, VT_I4, -1},
+};
+
+static void run_bitwise(const char *name, binary_func func, BOOL eqv)
+{
+    size_t count = sizeof(bitwise_cases) / sizeof(bitwise_cases[0]);
+    VARIANT left, right, result;
+    size_t i;
+
+    sweep_bitwise(name, func);
+
+    memset(&left, 0, sizeof(left));
+    memset(&right, 0, sizeof(right));
+    if (!export_probe("VarI8FromI1"))
+        count -= 3;
+    for (i = 0; i < count; i++) {
+        const struct bitwise_case *c = &bitwise_cases[i];
+        VARTYPE vt = eqv ? c->eqv_vt : c->xor_vt;
+        double value = eqv ? c->eqv_value : c->xor_value;
+        HRESULT hres;
+
+        set_operand(&left, c->lvt, c->lvalue);
+        set_operand(&right, c->rvt, c->rvalue);
+        memset(&result, 0, sizeof(result));
+        hres = func(&left, &right, &result);
+        ok_at(c->line)(hres == S_OK && V_VT(&result) == vt && integer_at(&result, vt) == (LONG64)value,
+                       "%s(%d,%d): expected 0x0,%d,%d, got 0x%lX,%d,%d\n", name, c->lvt, c->rvt, vt, (int)value, hres,
+                       V_VT(&result), (int)integer_at(&result, vt));
+    }
+}
+
+static void test_VarXor(void)
+{
+    skip_unavailable(VarXor);
+    run_bitwise("VarXor", pVarXor, FALSE);
+}
+
+static void test_VarEqv(void)
+{
+    skip_unavailable(VarEqv);
+    run_bitwise("VarEqv", pVarEqv, TRUE);
+}
+
+/* The sub-tests in their fixed order. */
 static void (*const subtests[])(void) = {
     test_VariantInit,
     test_VariantClear,
@@ -1273,10 +2226,16 @@ static void (*const subtests[])(void) = {
     test_VariantTimeToDosDateTime,
     test_VarFormatNumber,
     test_VarFormat,
-    /* test_VarAbs, test_VarNot */
-    /* test_VarSub, test_VarMod */
-    /* test_VarFix, test_VarInt, test_VarNeg, test_VarRound */
-    /* test_VarXor, test_VarEqv */
+    test_VarAbs,
+    test_VarNot,
+    test_VarSub,
+    test_VarMod,
+    test_VarFix,
+    test_VarInt,
+    test_VarNeg,
+    test_VarRound,
+    test_VarXor,
+    test_VarEqv,
 };
 
 extern "C" void vartest_entry(void)
