@@ -22,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const DATE untouched = -1e300;
     DATE date = untouched;
     if (SUCCEEDED(VarDateFromStr(text.data, lcid, flags, &date)))
-        /* 1 January 100 to the end of 31 December 9999 */
-        FUZZ_CHECK(isfinite(date) && date >= -657434.0 && date < 2958466.0);
+        /* 1 January 100 to the end of 31 December 9999; a day before 1900
+           carries its time of day below its day number (-657434.5 is
+           noon of the first day) */
+        FUZZ_CHECK(isfinite(date) && date > -657435.0 && date < 2958466.0);
     else
         FUZZ_CHECK(date == untouched);
     return 0;
