@@ -26,7 +26,8 @@ struct slot {
 };
 
 std::recursive_mutex gdi_mutex;
-std::vector<slot> objects;
+// Outlives every static destructor: objects stay reachable to the end.
+std::vector<slot> &objects = *new std::vector<slot>;
 HGDIOBJ stock[STOCK_LAST + 1];
 
 HGDIOBJ add(gdi_object *o)
