@@ -19,10 +19,12 @@ endfunction()
 # vole_program(TARGET)
 # Settings of every program of the suite: each library it links is loaded,
 # as a DLL in an import table is, and the C runtime is always among them,
-# so that its standard streams are in text mode.
+# so that its standard streams are in text mode and its printf family is
+# the program's (through the program's own definitions of those names,
+# platform/imports).
 function(vole_program target)
   target_link_options(${target} PRIVATE -Wl,--no-as-needed)
-  target_link_libraries(${target} PRIVATE kernel32 msvcrt)
+  target_link_libraries(${target} PRIVATE kernel32 msvcrt msvcrt_imports)
 endfunction()
 
 # vole_test_program(NAME DLL dll DIR dir MODULES file... [LIBS lib...])

@@ -96,14 +96,31 @@ void test_exit(int code)
     ExitProcess((UINT)code);
 }
 
+// Every thread's record, also of threads that have ended: the harness
+// owns them for the life of the program.
+struct thread_record {
+    struct test_thread_data data;
+    struct thread_record *next;
+};
+static struct thread_record *volatile thread_records;
+
 // A thread's first call: its record is made and stored in the slot.
 __attribute__((noinline)) static struct test_thread_data *new_thread_data(void)
 {
-    struct test_thread_data *data =
-        (struct test_thread_data *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(*data));
-    if (!data || !TlsSetValue(thread_data_index, data))
-        data = &fallback_thread_data;
-    return data;
+    struct thread_record *record =
+        (struct thread_record *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(*record));
+    if (!record)
+        return &fallback_thread_data;
+    if (!TlsSetValue(thread_data_index, &record->data)) {
+        HeapFree(GetProcessHeap(), 0, record);
+        return &fallback_thread_data;
+    }
+    struct thread_record *head;
+    do {
+        head = thread_records;
+        record->next = head;
+    } while (InterlockedCompareExchangePointer((PVOID volatile *)&thread_records, record, head) != head);
+    return &record->data;
 }
 
 // get_thread_data, inlined into the calls that every check makes.

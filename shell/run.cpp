@@ -11,6 +11,33 @@
 
 #include "shell.h"
 
+/* What a run makes that must not outlive the shell, whatever ends it (a
+   fatal error ends the process at once): the temporary directory, and
+   the list file of the listing in progress. */
+static char *run_directory;
+static char *run_list_file;
+
+static void remove_run_leftovers(void)
+{
+    if (run_list_file) {
+        remove(run_list_file);
+        free(run_list_file);
+        run_list_file = NULL;
+    }
+    if (run_directory) {
+        remove_directory_tree(run_directory);
+        free(run_directory);
+        run_directory = NULL;
+    }
+}
+
+static void watch_run_leftovers(void)
+{
+    static int watching;
+    if (!watching && atexit(remove_run_leftovers) == 0)
+        watching = 1;
+}
+
 /* Tries of unique names for the temporary directory. */
 #define DIRECTORY_TRIES 0x10000
 
@@ -187,6 +214,19 @@ int parse_subtest_list(struct test_program *program, const char *text)
     return 1;
 }
 
+void free_test_program(struct test_program *program)
+{
+    for (int i = 0; i < program->subtest_count; i++)
+        free(program->subtests[i]);
+    free(program->subtests);
+    free(program->name);
+    free(program->exe_path);
+    program->subtests = NULL;
+    program->subtest_count = 0;
+    program->name = NULL;
+    program->exe_path = NULL;
+}
+
 void list_subtests(const char *directory, struct test_program *program, int id)
 {
     program->subtest_count = 0;
@@ -194,6 +234,7 @@ void list_subtests(const char *directory, struct test_program *program, int id)
     char *list_file = make_temp_file("sub");
     if (!list_file)
         report(REPORT_FATAL, "Can't name subtests file.");
+    run_list_file = list_file;
 
     extract_test(program, directory, id);
 
@@ -216,6 +257,7 @@ void list_subtests(const char *directory, struct test_program *program, int id)
         free(buffer);
     }
 
+    run_list_file = NULL;
     if (remove(list_file) != 0)
         report(REPORT_WARNING, "Can't delete file '%s': %d", list_file, errno);
     free(list_file);
@@ -380,6 +422,11 @@ void remove_directory_tree(const char *directory)
         report(REPORT_WARNING, "Can't remove directory %s: error %d", directory, (int)GetLastError());
 }
 
+static int is_control_character(unsigned char c)
+{
+    return c < 0x20 || c == 0x7f;
+}
+
 /* Opens the report file for appending and makes it descriptor 1, which
    the C runtime makes the standard output handle as well.  The stream's own descriptor is copied before
    the stream is closed, so this holds also when the stream got
@@ -400,7 +447,9 @@ char *run_all_tests(const char *report_name, const char *tag, const char *url)
 {
     SetErrorMode(SEM_NOGPFAULTERRORBOX);
 
+    watch_run_leftovers();
     char *directory = make_temp_directory();
+    run_directory = directory;
 
     char *name;
     if (report_name) {
@@ -425,13 +474,16 @@ char *run_all_tests(const char *report_name, const char *tag, const char *url)
         report(REPORT_FATAL, "Build descriptor not found: %d", (int)GetLastError());
     if (length >= (int)sizeof(build) - 1)
         report(REPORT_FATAL, "Build descriptor too long.");
+    /* No URL can add a line of its own to the header. */
+    char *archive = percent_escape(url ? url : "", is_control_character);
     report_printf("Version 3\n"
                   "Tests from build %s\n"
                   "Archive: %s\n"
                   "Tag: %s\n"
                   "Build info:\n"
                   "Operating system version:\n",
-                  build, url ? url : "", tag ? tag : "");
+                  build, archive, tag ? tag : "");
+    free(archive);
     print_os_version();
     report_printf("Test output:\n");
 
@@ -467,8 +519,11 @@ char *run_all_tests(const char *report_name, const char *tag, const char *url)
     } else {
         _close(1);
     }
+    run_directory = NULL;
     remove_directory_tree(directory);
     free(directory);
+    for (int i = 0; i < count; i++)
+        free_test_program(&programs[i]);
     free(programs);
     return name;
 }

@@ -66,6 +66,9 @@ char *format_va(size_t *length, const char *format, va_list args);
 char *format_args(size_t *length, va_list *args);
 char *format_string(size_t *length, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void report_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+/* A copy of the text in which every byte that `escaped` selects is written
+   as '%' and two upper-case hexadecimal digits. */
+char *percent_escape(const char *text, int (*escaped)(unsigned char c));
 
 /* The resource catalogue. */
 void load_revisions(void);
@@ -97,6 +100,8 @@ char *create_temp_directory(const char *base, unsigned first_unique);
 /* Reads the test names after "Valid test names:" into the program's list;
    0 when the heading is missing. */
 int parse_subtest_list(struct test_program *program, const char *text);
+/* Frees what the record owns: its name, path and test names. */
+void free_test_program(struct test_program *program);
 void list_subtests(const char *directory, struct test_program *program, int id);
 int run_process(const char *command_line, const char *output_file, DWORD limit);
 /* Ends the test program that is running, if any, and keeps the run from
@@ -112,6 +117,9 @@ void remove_directory_tree(const char *directory);
    unset or not a whole number from 1 to MAX_SUBMISSION_TIMEOUT. */
 #define SUBMISSION_TIMEOUT_VARIABLE "VOLE_SUBMISSION_TIMEOUT"
 #define MAX_SUBMISSION_TIMEOUT 86400
+/* A whole submission, from the start of the connection to the end of the
+   reply, may take this many times the limit of one call. */
+#define SUBMISSION_DEADLINE_FACTOR 10
 
 const char *submission_host(void);
 unsigned submission_time_limit(void);

@@ -19,6 +19,12 @@
 /* The default time limit of every send and receive, in seconds. */
 #define DEFAULT_TIME_LIMIT 30
 
+/* The clock of the submission in progress: when it started, the limit of
+   each send and receive, and of the whole submission (both in ms). */
+static DWORD submission_start;
+static DWORD call_limit_ms;
+static DWORD whole_limit_ms;
+
 const char *submission_host(void)
 {
     const char *host = getenv(SUBMISSION_HOST_VARIABLE);
@@ -44,6 +50,9 @@ unsigned submission_time_limit(void)
 SOCKET open_connection(const char *host)
 {
     report(REPORT_STATUS, "Opening HTTP connection to %s", host);
+    submission_start = GetTickCount();
+    call_limit_ms = (DWORD)submission_time_limit() * 1000;
+    whole_limit_ms = call_limit_ms * SUBMISSION_DEADLINE_FACTOR;
 
     WSADATA data;
     if (WSAStartup(MAKEWORD(2, 2), &data) != 0)
@@ -79,7 +88,7 @@ SOCKET open_connection(const char *host)
 
     /* A server that stops answering must not hold the shell for ever:
        every send and receive on the connection has a time limit. */
-    DWORD limit = (DWORD)submission_time_limit() * 1000;
+    DWORD limit = call_limit_ms;
     if (setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, (const char *)&limit, sizeof(limit)) != 0 ||
         setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, (const char *)&limit, sizeof(limit)) != 0) {
         report(REPORT_ERROR, "Can't set network time limit: %d", WSAGetLastError());
@@ -98,10 +107,28 @@ int close_connection(SOCKET s)
     return failed;
 }
 
+/* Limits the next send or receive (option SO_SNDTIMEO or SO_RCVTIMEO) to
+   the per-call limit or to what is left of the whole submission's time,
+   whichever ends first.  0 when the submission's time is up: the last
+   error is then WSAETIMEDOUT, as after a call that ran over its limit, so
+   that a server that trickles its bytes fails as a silent one does. */
+static int limit_next_call(SOCKET s, int option)
+{
+    DWORD spent = GetTickCount() - submission_start;
+    if (spent >= whole_limit_ms) {
+        SetLastError(WSAETIMEDOUT);
+        return 0;
+    }
+    DWORD limit = whole_limit_ms - spent < call_limit_ms ? whole_limit_ms - spent : call_limit_ms;
+    return setsockopt(s, SOL_SOCKET, option, (const char *)&limit, sizeof(limit)) == 0;
+}
+
 int send_bytes(SOCKET s, const char *data, size_t length)
 {
     while (length > 0) {
         int piece = length > 0x40000000 ? 0x40000000 : (int)length;
+        if (!limit_next_call(s, SO_SNDTIMEO))
+            return 1;
         int sent = send(s, data, piece, 0);
         if (sent <= 0)
             return 1;
@@ -129,23 +156,14 @@ int send_formatted(SOCKET s, const char *format, ...)
    the quoted name or the header line, become %22, %0D and %0A, as web
    browsers send them; everything else, backslashes included, goes as it
    is, so that a Windows path reaches the server unchanged. */
+static int ends_file_name(unsigned char c)
+{
+    return c == '\r' || c == '\n' || c == '"';
+}
+
 char *form_file_name(const char *path)
 {
-    size_t length = 0;
-    for (const char *p = path; *p; p++)
-        length += (*p == '\r' || *p == '\n' || *p == '"') ? 3 : 1;
-    char *name = (char *)checked_malloc(length + 1);
-    char *out = name;
-    for (const char *p = path; *p; p++) {
-        if (*p == '\r' || *p == '\n' || *p == '"') {
-            sprintf(out, "%%%02X", (unsigned)*p);
-            out += 3;
-            continue;
-        }
-        *out++ = *p;
-    }
-    *out = 0;
-    return name;
+    return percent_escape(path, ends_file_name);
 }
 
 /* Candidate boundaries are "voletest-N-boundary" for N = 0, 1, ...: one
@@ -289,7 +307,7 @@ int submit_report(const char *path)
     report(REPORT_ADVANCE, 0, "Network transfer: Done");
 
     for (;;) {
-        int got = recv(s, reply + received, (int)(REPLY_SIZE - received), 0);
+        int got = limit_next_call(s, SO_RCVTIMEO) ? recv(s, reply + received, (int)(REPLY_SIZE - received), 0) : -1;
         if (got < 0) {
             report(REPORT_WARNING, "Error receiving reply: %d, %d", errno, WSAGetLastError());
             goto close;

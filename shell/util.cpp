@@ -87,3 +87,23 @@ void report_printf(const char *format, ...)
     }
     free(text);
 }
+
+char *percent_escape(const char *text, int (*escaped)(unsigned char c))
+{
+    size_t length = 0;
+    for (const char *p = text; *p; p++)
+        length += escaped((unsigned char)*p) ? 3 : 1;
+    char *copy = (char *)checked_malloc(length + 1);
+    char *out = copy;
+    for (const char *p = text; *p; p++) {
+        unsigned char c = (unsigned char)*p;
+        if (escaped(c)) {
+            sprintf(out, "%%%02X", (unsigned)c);
+            out += 3;
+        } else {
+            *out++ = (char)c;
+        }
+    }
+    *out = 0;
+    return copy;
+}

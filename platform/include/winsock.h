@@ -167,20 +167,28 @@ WINSOCK_API_LINKAGE int WSAAPI WSAStartup(WORD version_requested, LPWSADATA data
 WINSOCK_API_LINKAGE int WSAAPI WSACleanup(void);
 WINSOCK_API_LINKAGE int WSAAPI WSAGetLastError(void);
 
-WINSOCK_API_LINKAGE SOCKET WSAAPI socket(int af, int type, int protocol);
-WINSOCK_API_LINKAGE int WSAAPI connect(SOCKET s, const struct sockaddr *name, int namelen);
-WINSOCK_API_LINKAGE int WSAAPI send(SOCKET s, const char *buf, int len, int flags);
-WINSOCK_API_LINKAGE int WSAAPI recv(SOCKET s, char *buf, int len, int flags);
-WINSOCK_API_LINKAGE int WSAAPI setsockopt(SOCKET s, int level, int optname, const char *optval, int optlen);
+/* These names are also the C library's.  A program refers to each under
+   a link name of ws2_32's own ("ws2_32_send"), so that its call reaches
+   ws2_32 whatever else in the process defines the name (the C library, a
+   sanitizer's interceptors, a preloaded library); ws2_32 exports the
+   platform's names as well, for GetProcAddress. */
+#define WS2_32_LINK_NAME(name) __asm__("ws2_32_" #name)
+
+WINSOCK_API_LINKAGE SOCKET WSAAPI socket(int af, int type, int protocol) WS2_32_LINK_NAME(socket);
+WINSOCK_API_LINKAGE int WSAAPI connect(SOCKET s, const struct sockaddr *name, int namelen) WS2_32_LINK_NAME(connect);
+WINSOCK_API_LINKAGE int WSAAPI send(SOCKET s, const char *buf, int len, int flags) WS2_32_LINK_NAME(send);
+WINSOCK_API_LINKAGE int WSAAPI recv(SOCKET s, char *buf, int len, int flags) WS2_32_LINK_NAME(recv);
+WINSOCK_API_LINKAGE int WSAAPI setsockopt(SOCKET s, int level, int optname, const char *optval, int optlen)
+    WS2_32_LINK_NAME(setsockopt);
 WINSOCK_API_LINKAGE int WSAAPI closesocket(SOCKET s);
 
-WINSOCK_API_LINKAGE unsigned long WSAAPI inet_addr(const char *cp);
-WINSOCK_API_LINKAGE struct hostent *WSAAPI gethostbyname(const char *name);
+WINSOCK_API_LINKAGE unsigned long WSAAPI inet_addr(const char *cp) WS2_32_LINK_NAME(inet_addr);
+WINSOCK_API_LINKAGE struct hostent *WSAAPI gethostbyname(const char *name) WS2_32_LINK_NAME(gethostbyname);
 
-WINSOCK_API_LINKAGE u_short WSAAPI htons(u_short hostshort);
-WINSOCK_API_LINKAGE u_short WSAAPI ntohs(u_short netshort);
-WINSOCK_API_LINKAGE u_long WSAAPI htonl(u_long hostlong);
-WINSOCK_API_LINKAGE u_long WSAAPI ntohl(u_long netlong);
+WINSOCK_API_LINKAGE u_short WSAAPI htons(u_short hostshort) WS2_32_LINK_NAME(htons);
+WINSOCK_API_LINKAGE u_short WSAAPI ntohs(u_short netshort) WS2_32_LINK_NAME(ntohs);
+WINSOCK_API_LINKAGE u_long WSAAPI htonl(u_long hostlong) WS2_32_LINK_NAME(htonl);
+WINSOCK_API_LINKAGE u_long WSAAPI ntohl(u_long netlong) WS2_32_LINK_NAME(ntohl);
 
 EXTERN_C_END
 

@@ -30,6 +30,12 @@ extern __thread DWORD layer_last_error __attribute__((visibility("hidden"), tls_
 // colon and the text.
 std::string encode_startup(const STARTUPINFOA *info, UINT error_mode);
 
+// A command line split into the program name and the arguments, and
+// arguments joined into a command line, by the platform's rules
+// (command_line.cpp); splitting a joined line gives the arguments back.
+std::vector<std::string> split_command_line(const char *line);
+std::string join_command_line(int argc, const char *const *argv);
+
 // The process's environment, "NAME=value" each.
 std::vector<std::string> environment_copy(void);
 

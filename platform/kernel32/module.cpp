@@ -157,6 +157,18 @@ std::string file_name_of_base(HMODULE base)
     return search.name;
 }
 
+// The DLL name of a layer library without its extension ("ws2_32" for
+// libws2_32.so), or "" for a module that is no such library.
+std::string layer_stem_of_base(HMODULE base)
+{
+    std::string path = file_name_of_base(base);
+    size_t slash = path.rfind('/');
+    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (file.size() <= 6 || file.compare(0, 3, "lib") != 0 || file.compare(file.size() - 3, 3, ".so") != 0)
+        return "";
+    return file.substr(3, file.size() - 6);
+}
+
 HMODULE main_module()
 {
     static HMODULE base = [] {
@@ -255,8 +267,14 @@ extern "C" FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name)
     // dlsym also searches the libraries the module depends on: only a
     // symbol that lies in the module itself is one of its exports.
     if (!address || base_of_address(address) != module) {
-        SetLastError(ERROR_PROC_NOT_FOUND);
-        return nullptr;
+        // An export whose platform name is also the C library's lies under
+        // its link name "<dll>_<name>" (winsock.h's ws2_32_send).
+        std::string stem = layer_stem_of_base(module);
+        address = stem.empty() ? nullptr : dlsym(dl, (stem + "_" + symbol).c_str());
+        if (!address || base_of_address(address) != module) {
+            SetLastError(ERROR_PROC_NOT_FOUND);
+            return nullptr;
+        }
     }
     return reinterpret_cast<FARPROC>(address);
 }

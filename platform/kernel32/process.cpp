@@ -33,34 +33,6 @@ STARTUPINFOA make_startup()
     return info;
 }
 
-// Quotes one argument so that the platform's command-line rules split it
-// back into the same text.
-void append_argument(std::string &line, const char *arg)
-{
-    if (!line.empty())
-        line += ' ';
-    if (*arg && !strpbrk(arg, " \t\"")) {
-        line += arg;
-        return;
-    }
-    line += '"';
-    unsigned backslashes = 0;
-    for (const char *p = arg; *p; p++) {
-        if (*p == '\\') {
-            backslashes++;
-            continue;
-        }
-        if (*p == '"')
-            line.append(backslashes * 2 + 1, '\\');
-        else
-            line.append(backslashes, '\\');
-        backslashes = 0;
-        line += *p;
-    }
-    line.append(backslashes * 2, '\\');
-    line += '"';
-}
-
 // A process started by CreateProcessA receives its parent's exact command
 // line in this variable; it is taken out of the environment at once, so
 // the program and its own children never see it.
@@ -148,8 +120,7 @@ __attribute__((constructor(102))) void capture_command_line(int argc, char **arg
     unsetenv(LAYER_TARGET_VARIABLE);
     if (ours && line_given)
         return;
-    for (int i = 0; i < argc; i++)
-        append_argument(command_line, argv[i]);
+    command_line = join_command_line(argc, argv);
 }
 
 void append_number(std::string &out, unsigned long value)
@@ -178,9 +149,15 @@ extern "C" LPSTR WINAPI GetCommandLineA(void)
     return const_cast<LPSTR>(command_line.c_str());
 }
 
+// The leak checker of a sanitizer build runs at exit(), which ExitProcess
+// bypasses; it runs here instead.  Absent from every other build.
+extern "C" void __lsan_do_leak_check(void) __attribute__((weak));
+
 extern "C" void WINAPI ExitProcess(UINT code)
 {
     fflush(nullptr);
+    if (__lsan_do_leak_check)
+        __lsan_do_leak_check();
     _exit(static_cast<int>(code));
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../common/layer.h"
+#include "../common/resource_format.h"
 
 namespace {
 
@@ -67,60 +68,13 @@ registry &state()
     return *r;
 }
 
-DWORD read_dword(const BYTE *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<DWORD>(p[3]) << 24); }
-WORD read_word(const BYTE *p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
-
-// Reads a TYPE or NAME field at `pos` of a header that ends at `end`.
-bool read_id(const BYTE *base, size_t &pos, size_t end, res_id &id)
+res_id id_of(const resource_format::id &from)
 {
-    if (pos + 2 > end)
-        return false;
-    if (read_word(base + pos) == 0xFFFF) {
-        if (pos + 4 > end)
-            return false;
-        id.is_name = false;
-        id.ordinal = read_word(base + pos + 2);
-        pos += 4;
-        return true;
-    }
-    id.is_name = true;
-    id.name.clear();
-    for (;;) {
-        if (pos + 2 > end)
-            return false;
-        WORD c = read_word(base + pos);
-        pos += 2;
-        if (!c)
-            return true;
-        id.name += static_cast<char16_t>(c);
-    }
-}
-
-// Indexes a resource file image; parsing stops at the first malformed entry.
-void index_resources(const BYTE *base, size_t size, std::vector<resource_entry> &out)
-{
-    size_t pos = 0;
-    while (pos + 8 <= size) {
-        DWORD data_size = read_dword(base + pos);
-        DWORD header_size = read_dword(base + pos + 4);
-        if (header_size < 8 || header_size > size - pos || data_size > size - pos - header_size)
-            return;
-        size_t end = pos + header_size;
-        size_t p = pos + 8;
-        resource_entry e;
-        if (!read_id(base, p, end, e.type) || !read_id(base, p, end, e.name))
-            return;
-        p = (p + 3) & ~static_cast<size_t>(3);
-        if (p + 16 > end)
-            return;
-        e.language = read_word(base + p + 6);
-        e.data = base + end;
-        e.size = data_size;
-        // The leading empty entry marks the format and holds no resource.
-        if (!(data_size == 0 && !e.type.is_name && e.type.ordinal == 0 && !e.name.is_name && e.name.ordinal == 0))
-            out.push_back(e);
-        pos = (end + data_size + 3) & ~static_cast<size_t>(3);
-    }
+    res_id to;
+    to.is_name = from.is_name;
+    to.ordinal = from.ordinal;
+    to.name = from.name;
+    return to;
 }
 
 HMODULE module_or_main(HMODULE module)
@@ -250,8 +204,12 @@ extern "C" void layer_register_resources(const void *anchor, const void *data, u
     if (!dladdr(anchor, &info) || !info.dli_fbase)
         return;
     HMODULE module = static_cast<HMODULE>(info.dli_fbase);
+    // A damaged entry ends the index: the resources before it are kept,
+    // it and those after it are not found.
     std::vector<resource_entry> entries;
-    index_resources(static_cast<const BYTE *>(data), size, entries);
+    resource_format::read_image(data, size, [&entries](const resource_format::entry &e) {
+        entries.push_back({id_of(e.type), id_of(e.name), e.language, e.data, e.size});
+    });
     registry &r = state();
     std::lock_guard<std::mutex> guard(r.lock);
     std::unique_ptr<module_resources> &m = r.modules[module];

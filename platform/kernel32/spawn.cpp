@@ -72,6 +72,8 @@ DWORD exit_code_from_signal(int sig)
 
 namespace {
 
+constexpr size_t max_command_line = 32767;
+
 void *watch_process(void *argument)
 {
     process_object *process = static_cast<process_object *>(argument);
@@ -99,76 +101,6 @@ void *watch_process(void *argument)
     }
     release(process);
     return nullptr;
-}
-
-// Splits a command line by the platform's rules.  The program name ends
-// at the first blank or tab, or, when it starts with a double quote, at
-// the next double quote; backslashes mean nothing in it.  In the other
-// arguments blanks and tabs separate outside double quotes; 2n backslashes
-// before a double quote give n backslashes and the quote opens or closes
-// a quoted part; 2n+1 backslashes before it give n backslashes and a
-// literal quote; inside a quoted part two double quotes give one literal
-// quote; other backslashes are literal.
-std::vector<std::string> split_command_line(const char *line)
-{
-    std::vector<std::string> args;
-    const char *p = line;
-    while (*p == ' ' || *p == '\t')
-        p++;
-    std::string program;
-    if (*p == '"') {
-        p++;
-        while (*p && *p != '"')
-            program += *p++;
-        if (*p == '"')
-            p++;
-    } else {
-        while (*p && *p != ' ' && *p != '\t')
-            program += *p++;
-    }
-    args.push_back(program);
-    for (;;) {
-        while (*p == ' ' || *p == '\t')
-            p++;
-        if (!*p)
-            break;
-        std::string arg;
-        bool quoted = false;
-        while (*p) {
-            if (!quoted && (*p == ' ' || *p == '\t'))
-                break;
-            if (*p == '\\') {
-                size_t count = 0;
-                while (*p == '\\') {
-                    count++;
-                    p++;
-                }
-                if (*p == '"') {
-                    arg.append(count / 2, '\\');
-                    if (count % 2) {
-                        arg += '"';
-                        p++;
-                    }
-                } else {
-                    arg.append(count, '\\');
-                }
-                continue;
-            }
-            if (*p == '"') {
-                if (quoted && p[1] == '"') {
-                    arg += '"';
-                    p += 2;
-                    continue;
-                }
-                quoted = !quoted;
-                p++;
-                continue;
-            }
-            arg += *p++;
-        }
-        args.push_back(arg);
-    }
-    return args;
 }
 
 bool is_file(const std::string &path)
@@ -278,6 +210,12 @@ extern "C" BOOL WINAPI CreateProcessA(LPCSTR application, LPSTR command_line, LP
         return FALSE;
     }
     std::string line = command_line ? command_line : application;
+    // The platform's limit: 32,767 characters with the terminator.  Every
+    // shorter line reaches the child whole.
+    if (line.size() >= max_command_line) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return FALSE;
+    }
     std::vector<std::string> args = split_command_line(line.c_str());
     std::string program;
     if (application)

@@ -1,9 +1,11 @@
 // The C runtime's printf family, on the layer's formatter in the runtime's
 // dialect: "%p" as eight upper-case hexadecimal digits, "%S" and "%ls" as
-// 16-bit text, three-digit exponents, "1.#INF00" and its kin.  The glibc
-// header declares these functions; they carry the version of this library
-// (exports.map), so only programs linked against it call them, while the
-// host's libraries keep the C library's own.
+// 16-bit text, three-digit exponents, "1.#INF00" and its kin.  The names
+// are the C library's, so the functions are exported under link names of
+// this library's own (msvcrt_printf, ...): a program reaches them through
+// the definitions of the C names that every program carries
+// (platform/imports/printf.cpp), and no host library, nor anything that
+// passes a call on by name (a sanitizer's interceptors), ever does.
 #include <windows.h>
 
 #include <errno.h>
@@ -80,7 +82,7 @@ int result_of(const format_sink<char> &out)
 
 extern "C" {
 
-CRT_EXPORT int vfprintf(FILE *stream, const char *format, va_list args)
+CRT_EXPORT int msvcrt_vfprintf(FILE *stream, const char *format, va_list args)
 {
     if (!unassumed(stream) || !unassumed(format)) {
         errno = EINVAL;
@@ -94,29 +96,29 @@ CRT_EXPORT int vfprintf(FILE *stream, const char *format, va_list args)
     return result_of(out);
 }
 
-CRT_EXPORT int fprintf(FILE *stream, const char *format, ...)
+CRT_EXPORT int msvcrt_fprintf(FILE *stream, const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    int n = vfprintf(stream, format, args);
+    int n = msvcrt_vfprintf(stream, format, args);
     va_end(args);
     return n;
 }
 
-CRT_EXPORT int vprintf(const char *format, va_list args) { return vfprintf(stdout, format, args); }
+CRT_EXPORT int msvcrt_vprintf(const char *format, va_list args) { return msvcrt_vfprintf(stdout, format, args); }
 
-CRT_EXPORT int printf(const char *format, ...)
+CRT_EXPORT int msvcrt_printf(const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    int n = vfprintf(stdout, format, args);
+    int n = msvcrt_vfprintf(stdout, format, args);
     va_end(args);
     return n;
 }
 
 // Stores at most size - 1 characters and the terminator; returns the
 // length of the whole text, as C99 says.
-CRT_EXPORT int vsnprintf(char *buffer, size_t size, const char *format, va_list args) noexcept
+CRT_EXPORT int msvcrt_vsnprintf(char *buffer, size_t size, const char *format, va_list args) noexcept
 {
     if (!unassumed(format) || (!buffer && size)) {
         errno = EINVAL;
@@ -128,26 +130,26 @@ CRT_EXPORT int vsnprintf(char *buffer, size_t size, const char *format, va_list 
     return result_of(out);
 }
 
-CRT_EXPORT int snprintf(char *buffer, size_t size, const char *format, ...) noexcept
+CRT_EXPORT int msvcrt_snprintf(char *buffer, size_t size, const char *format, ...) noexcept
 {
     va_list args;
     va_start(args, format);
-    int n = vsnprintf(buffer, size, format, args);
+    int n = msvcrt_vsnprintf(buffer, size, format, args);
     va_end(args);
     return n;
 }
 
 // No bound: the caller's buffer holds the text, as it must.
-CRT_EXPORT int vsprintf(char *buffer, const char *format, va_list args) noexcept
+CRT_EXPORT int msvcrt_vsprintf(char *buffer, const char *format, va_list args) noexcept
 {
-    return vsnprintf(buffer, SIZE_MAX, format, args);
+    return msvcrt_vsnprintf(buffer, SIZE_MAX, format, args);
 }
 
-CRT_EXPORT int sprintf(char *buffer, const char *format, ...) noexcept
+CRT_EXPORT int msvcrt_sprintf(char *buffer, const char *format, ...) noexcept
 {
     va_list args;
     va_start(args, format);
-    int n = vsnprintf(buffer, SIZE_MAX, format, args);
+    int n = msvcrt_vsnprintf(buffer, SIZE_MAX, format, args);
     va_end(args);
     return n;
 }

@@ -349,7 +349,7 @@ HRESULT value_text(const VARIANT *v, const format_locale &loc, text *out)
 
 /* The value as a DATE: a date as it is, a number as that day count, a
    text as a number or else as a date in the locale's words. */
-HRESULT date_of(const VARIANT *v, LCID lcid, double *out)
+HRESULT date_of(const VARIANT *v, LCID lcid, DATE *out)
 {
     if (V_VT(v) == VT_DATE) {
         *out = V_DATE(v);
@@ -1031,7 +1031,7 @@ HRESULT write_section(const format &fmt, const section &sec, const format_call &
             *out += literals_of(sec);
             return S_OK;
         }
-        double date;
+        DATE date;
         HRESULT hr = date_of(v, call.loc.lcid, &date);
         return FAILED(hr) ? hr : write_date(sec, date, call.first_day, call.first_week, call.loc, out);
     }

@@ -207,10 +207,10 @@ HRESULT parse_number(LPCOLESTR str, LCID lcid, NUMPARSE *np, BYTE *digits)
     int count = sink.stored;
     int pwr10 = sink.pwr10;
     if (!sink.significant) {
-        /* zero: one digit 0 */
+        /* zero: one digit 0, when the caller's buffer has room for it */
         if (sink.capacity > 0)
             digits[0] = 0;
-        count = 1;
+        count = sink.capacity > 0 ? 1 : 0;
         pwr10 = 0;
     } else if (!base_shift) {
         while (count > 1 && digits[count - 1] == 0) {
@@ -307,6 +307,9 @@ HRESULT WINAPI VarNumFromParseNum(NUMPARSE *pnumprs, BYTE *rgbDig, ULONG dwVtBit
 {
     using namespace ole;
     if (!pnumprs || !rgbDig || !pvar)
+        return E_INVALIDARG;
+    /* a digit of more than 63 bits, or of fewer than none, is no number */
+    if (pnumprs->nBaseShift < 0 || pnumprs->nBaseShift > 63)
         return E_INVALIDARG;
     whole w = whole_from_digits(pnumprs, rgbDig);
     const ULONG real_bits = VTBIT_R4 | VTBIT_R8 | VTBIT_CY | VTBIT_DECIMAL;

@@ -12,6 +12,15 @@ std::vector<wnd_class *> &classes()
     return *list;
 }
 
+// Unregistered classes: their records are never freed (a record found
+// before the class went away stays safe to read), and are kept here to
+// the end.
+std::vector<wnd_class *> &dead_classes()
+{
+    static auto *list = new std::vector<wnd_class *>;
+    return *list;
+}
+
 ATOM next_atom = 0xC000;
 
 WCHAR fold(WCHAR c)
@@ -215,6 +224,7 @@ BOOL unregister_class(const class_key &k, HINSTANCE instance)
     for (size_t i = 0; i < list.size(); i++)
         if (list[i] == found) {
             list.erase(list.begin() + i);
+            dead_classes().push_back(found);
             break;
         }
     return TRUE;

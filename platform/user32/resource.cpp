@@ -5,12 +5,13 @@
 #include <windows.h>
 
 #include "../common/layer.h"
+#include "../common/resource_format.h"
 
 namespace {
 
 // Finds string `id` of a module: its characters and their count.  False
-// when the string's block is missing (the last error says why) or
-// malformed.
+// when the string's block is missing (the last error says why) or damaged
+// (ERROR_INVALID_DATA).
 bool find_string(HINSTANCE instance, UINT id, const WCHAR *&text, int &length)
 {
     WORD index = LOWORD(id);
@@ -19,20 +20,13 @@ bool find_string(HINSTANCE instance, UINT id, const WCHAR *&text, int &length)
         return false;
     DWORD size = SizeofResource(instance, block);
     HGLOBAL data = LoadResource(instance, block);
-    const WCHAR *p = data ? static_cast<const WCHAR *>(LockResource(data)) : nullptr;
+    const void *p = data ? LockResource(data) : nullptr;
     if (!p)
         return false;
-    DWORD units = size / sizeof(WCHAR);
-    DWORD pos = 0;
-    for (unsigned slot = 0; slot < (index & 15u); slot++) {
-        if (pos >= units)
-            return false;
-        pos += 1 + p[pos];
-    }
-    if (pos >= units || pos + 1 + p[pos] > units)
+    if (!resource_format::block_string(p, size, index & 15u, text, length)) {
+        SetLastError(ERROR_INVALID_DATA);
         return false;
-    text = p + pos + 1;
-    length = p[pos];
+    }
     return true;
 }
 

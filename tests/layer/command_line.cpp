@@ -22,14 +22,26 @@ const char *const self = SELF_PROGRAM;
 const char command_line_variable[] = "VOLE_LAYER_COMMAND_LINE";
 const char target_variable[] = "VOLE_LAYER_TARGET";
 
-// Splits a command line by the platform's rules: blanks and tabs separate
-// arguments outside quotes; 2n backslashes before a quote give n and the
-// quote opens or closes quoting; 2n+1 give n and a literal quote; other
-// backslashes are literal.
+// Splits a command line by the platform's rules: the program name ends at
+// the next quote when it starts with one, else at the first blank or tab;
+// after it blanks and tabs separate arguments outside quotes; 2n
+// backslashes before a quote give n and the quote opens or closes quoting;
+// 2n+1 give n and a literal quote; other backslashes are literal.
 std::vector<std::string> split(const std::string &line)
 {
     std::vector<std::string> args;
-    size_t i = 0;
+    size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos)
+        return args;
+    if (line[i] == '"') {
+        size_t end = line.find('"', i + 1);
+        args.push_back(line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
+        i = end == std::string::npos ? line.size() : end + 1;
+    } else {
+        size_t end = line.find_first_of(" \t", i);
+        args.push_back(line.substr(i, end == std::string::npos ? std::string::npos : end - i));
+        i = end == std::string::npos ? line.size() : end;
+    }
     while (true) {
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
             i++;
@@ -112,6 +124,56 @@ void test_quoting()
     CHECK(back == expected);
 }
 
+// A program started under a name with blanks or double quotes (a link
+// to it): the program name is written so that the platform's rule for
+// program names reads it back, and the arguments after it stay whole.
+void test_program_names()
+{
+    char dir_template[] = "/tmp/layer_command_line_XXXXXX";
+    if (!mkdtemp(dir_template)) {
+        CHECK_MSG(false, "a scratch directory");
+        return;
+    }
+    std::string dir = dir_template;
+    char *real = realpath(self, nullptr);
+    std::string image = real ? real : self;
+    free(real);
+    struct name_case {
+        std::string link;   // the link's name in the scratch directory
+        bool relative;      // started by that name from the scratch directory
+        std::string written; // the program name as the command line writes it
+        std::string read;    // the program name that the rule reads back
+    };
+    const name_case cases[] = {
+        {"v\"x", false, dir + "/v\"x", dir + "/v\"x"},
+        {"v x", false, "\"" + dir + "/v x\"", dir + "/v x"},
+        // A name that cannot be written as it is loses its double quotes.
+        {"v\"x y", false, "\"" + dir + "/vx y\"", dir + "/vx y"},
+        {"\"v", true, "\"v\"", "v"},
+        {"v\"", true, "v\"", "v\""},
+    };
+    for (const name_case &c : cases) {
+        std::string link = dir + "/" + c.link;
+        if (symlink(image.c_str(), link.c_str()) != 0) {
+            CHECK_MSG(false, "a link named [" + c.link + "]");
+            continue;
+        }
+        run::options opts;
+        if (c.relative)
+            opts.directory = dir;
+        std::string started = c.relative ? c.link : link;
+        std::vector<std::string> argv = {started, "child", "-c", "a b", "x\""};
+        run::result r = run::program(argv, opts);
+        std::string line = r.out.substr(0, r.out.rfind('\n'));
+        CHECK_TEXT(line, c.written + " child -c \"a b\" \"x\\\"\"", "command line of the program [" + c.link + "]");
+        std::vector<std::string> back = split(line);
+        std::vector<std::string> expected = {c.read, "child", "-c", "a b", "x\""};
+        CHECK_MSG(back == expected, "the program [" + c.link + "] and its arguments split back");
+        unlink(link.c_str());
+    }
+    rmdir(dir.c_str());
+}
+
 // The hand-over counts only when it names this process as the parent and
 // the child's own image as the one started.
 void test_given_line()
@@ -154,6 +216,7 @@ int main(int argc, char **argv)
         return 0;
     }
     test_quoting();
+    test_program_names();
     test_given_line();
     return check::summary("layer command line");
 }

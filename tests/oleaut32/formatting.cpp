@@ -41,8 +41,20 @@ VARIANT decimal(BYTE scale, BYTE sign, ULONG64 lo)
     V_VT(&v) = VT_DECIMAL;
     return v;
 }
-/* The BSTRs of the tables live as long as the program. */
-VARIANT str(const char16_t *s) { VARIANT v = var(VT_BSTR); V_BSTR(&v) = SysAllocString(s); return v; }
+/* The BSTRs of the tables live as long as the program: they are kept
+   here, also once a table is gone. */
+std::vector<BSTR> &kept_strings()
+{
+    static auto *kept = new std::vector<BSTR>;
+    return *kept;
+}
+VARIANT str(const char16_t *s)
+{
+    VARIANT v = var(VT_BSTR);
+    V_BSTR(&v) = SysAllocString(s);
+    kept_strings().push_back(V_BSTR(&v));
+    return v;
+}
 
 struct format_case {
     int line;

@@ -52,6 +52,10 @@ void parse_cases()
         P(u"000", 0, 128, S_OK, 1, 0, 3, 0, 0, 0, FF),
         P(u"123456", 0, 3, S_OK, 3, INX, 6, 0, 3, 1, 2, 3, FF),
         P(u"123000", 0, 3, S_OK, 3, 0, 6, 0, 3, 1, 2, 3, FF),
+        /* no room at all: never more digits reported than stored */
+        P(u"0", 0, 0, S_OK, 0, 0, 1, 0, 0, FF),
+        P(u"000", 0, 0, S_OK, 0, 0, 3, 0, 0, FF),
+        P(u"7", 0, 0, S_OK, 0, INX, 1, 0, 1, FF),
         /* nothing to parse */
         P(u"a", 0, 128, TM_, 0, 0, 0, 0, 0, FF),
         P(u"", NUMPRS_STD, 128, TM_, 0, 0, 0, 0, 0, FF),
@@ -298,6 +302,49 @@ void hex_oct_results()
     }
 }
 
+/* A parse into a buffer without room, and its number: nothing is read
+   beyond the buffer (the sanitizer build sees any read of it). */
+void empty_digit_buffer()
+{
+    BYTE *digits = new BYTE[0];
+    NUMPARSE np = {0, 0, 0, 0, 0, 0};
+    CHECK(VarParseNumFromStr(u"0", 0x409, 0, &np, digits) == S_OK);
+    CHECK_MSG(np.cDig == 0, "digits reported: " + std::to_string(np.cDig));
+    VARIANT v;
+    VariantInit(&v);
+    CHECK(VarNumFromParseNum(&np, digits, VTBIT_I4, &v) == S_OK && V_VT(&v) == VT_I4 && V_I4(&v) == 0);
+    delete[] digits;
+}
+
+/* The bits per digit of a caller's description: 1 to 63 make a number,
+   anything else is refused before a digit is read. */
+void base_shifts()
+{
+    static const struct {
+        int shift;
+        HRESULT hr;
+        unsigned long long value;
+    } cases[] = {
+        {1, S_OK, 5},  {3, S_OK, 0101}, {4, S_OK, 0x101}, {63, S_OK, 0},
+        {64, E_INVALIDARG, 0}, {65, E_INVALIDARG, 0}, {1000, E_INVALIDARG, 0},
+        {-1, E_INVALIDARG, 0}, {-2147483647 - 1, E_INVALIDARG, 0},
+    };
+    for (const auto &c : cases) {
+        BYTE digits[3] = {1, 0, 1};
+        NUMPARSE np = {3, 0, 0, 3, c.shift, 0};
+        VARIANT v;
+        VariantInit(&v);
+        HRESULT hr = VarNumFromParseNum(&np, digits, VTBIT_UI8, &v);
+        std::string what = "shift " + std::to_string(c.shift) + ": hr " + std::to_string((unsigned long)hr);
+        if (c.shift == 63) {
+            /* the first digit's bit lies beyond 64 bits */
+            CHECK_MSG(hr == DISP_E_OVERFLOW, what);
+            continue;
+        }
+        CHECK_MSG(hr == c.hr && (hr != S_OK || (V_VT(&v) == VT_UI8 && V_UI8(&v) == c.value)), what);
+    }
+}
+
 /* The decimal choice: a value beyond currency and doubles not allowed. */
 void decimal_result()
 {
@@ -363,6 +410,8 @@ int main()
     parse_cases();
     number_cases();
     hex_oct_results();
+    empty_digit_buffer();
+    base_shifts();
     decimal_result();
     hexadecimal_into_signed();
     return check::summary("oleaut32_parsing");

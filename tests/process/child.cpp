@@ -103,7 +103,9 @@ int main(int argc, char **argv)
         return 0;
     }
     if (mode == "segv") {
-        volatile int *p = nullptr;
+        // An address in the first page, never mapped: the processor's own
+        // fault, not a null-pointer check of the compiler's.
+        int *volatile p = reinterpret_cast<int *>(16);
         *p = 1;
     }
     if (mode == "ill")

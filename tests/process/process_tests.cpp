@@ -123,6 +123,24 @@ void test_command_line_splitting()
     // With an application name the whole command line is the arguments.
     r = run_child("args", "\"any name\" x", NULL, TRUE, NULL, NULL, child_path.c_str());
     CHECK_TEXT(r.out, "line=\"any name\" x\n[any name]\n[x]\n", "application name given");
+
+    // The platform's limit of 32,767 characters with the terminator: the
+    // longest line reaches the child whole, one more character is refused
+    // before anything starts.
+    std::string head = quoted_child() + " ";
+    for (size_t length : {32766u, 32767u, 200000u}) {
+        std::string line = head + std::string(length - head.size(), 'x');
+        r = run_child("args", line);
+        std::string name = "a command line of " + std::to_string(length) + " characters";
+        if (length < 32767) {
+            CHECK_MSG(r.started, name + " starts");
+            CHECK_TEXT(r.out, "line=" + line + "\n[" + child_path + "]\n[" + line.substr(head.size()) + "]\n",
+                       name + " reaches the child whole");
+        } else {
+            CHECK_MSG(!r.started && r.error == ERROR_FILENAME_EXCED_RANGE,
+                      name + " is refused: error " + std::to_string(r.error));
+        }
+    }
 }
 
 // A program written as a plain file into a directory whose name has

@@ -296,6 +296,11 @@ static void test_options()
          "Archive: http://h/x?y=1\r\nTag: AZaz09.-\r\n"},
         // -u takes "-o" for its URL; the file name is then no option.
         {"voletest -q -u -o $F", 2, "", NULL},
+        // No URL adds a line to the header: control characters are
+        // written as %XX, everything else as it is.
+        {"voletest -q -u x\nTag:forged -o $F", 0, NULL, "Archive: x%0ATag:forged\r\nTag: \r\n"},
+        {"voletest -q -u a\rb\tc\x01\x1f\x7f%41\xe9 -t t -o $F", 0, NULL,
+         "Archive: a%0Db%09c%01%1F%7F%41\xe9\r\nTag: t\r\n"},
     };
     std::string cases_dir = new_dir("options");
     std::string tmp = new_dir("options/tmp");
@@ -326,6 +331,20 @@ static void test_options()
     CHECK_MSG(left.empty(), "options: nothing is left in the temporary directory: " +
                                 (left.empty() ? std::string() : left[0]));
 
+    // A shell started under a name with a double quote or a blank (a link
+    // to it) still reads its first option as the first option.
+    for (const char *link_name : {"v\"x", "v x", "v\"x y"}) {
+        std::string link = cases_dir + "/" + link_name;
+        char *real = realpath(SMALL_SHELL, nullptr);
+        bool linked = real && symlink(real, link.c_str()) == 0;
+        free(real);
+        CHECK_MSG(linked, std::string("a link named ") + link_name);
+        run::result r = run_shell(link.c_str(), {"-c", "-h"}, tmp + "/");
+        CHECK_MSG(r.exit_code == 0, std::string("shell named ") + link_name + ": exit code " + std::to_string(r.exit_code));
+        CHECK_TEXT(r.err, usage, std::string("shell named ") + link_name + ": the usage text alone");
+        unlink(link.c_str());
+    }
+
     // A temporary directory that cannot be made is fatal.
     std::string missing = scratch + "/missing/";
     run::result r = run_shell(FIXTURE_SHELL, {"-c", "-o", scratch + "/never.txt"}, missing);
@@ -335,6 +354,44 @@ static void test_options()
     CHECK_TEXT(r.err, "Temporary directory: " + dir + "\r\nError: Could not create directory: " + dir + "\r\n",
                "no temporary directory: the fatal error");
     CHECK_MSG(file_text(scratch + "/never.txt", "").empty(), "no temporary directory: no report");
+}
+
+// A fatal error after the temporary directory was made removes it: a
+// report file that cannot be opened or written, a catalogue without
+// programs.
+static void test_fatal_leftovers()
+{
+    std::string dir = new_dir("fatal");
+    std::string tmp = new_dir("fatal/tmp");
+    std::string read_only = dir + "/read-only.txt";
+    write_file(read_only, "");
+    chmod(read_only.c_str(), 0444);
+    struct fatal_case {
+        const char *shell;
+        std::string report;
+        const char *what;
+    };
+    std::vector<fatal_case> cases = {
+        {SMALL_SHELL, dir + "/missing/report.txt", "a report in a missing directory"},
+        {SMALL_SHELL, dir, "a directory as the report"},
+        {SMALL_SHELL, "/dev/full", "a report on a full device"},
+        {EMPTY_SHELL, dir + "/empty.txt", "a catalogue without programs"},
+    };
+    // The owner's missing write permission means nothing to root.
+    if (geteuid() != 0)
+        cases.push_back({SMALL_SHELL, read_only, "a report without write access"});
+    for (const fatal_case &c : cases) {
+        run::result r = run_shell(c.shell, {"-c", "-o", c.report}, tmp + "/");
+        CHECK_MSG(r.exit_code == 1, std::string(c.what) + ": exit code " + std::to_string(r.exit_code));
+        CHECK_MSG(r.err.find("Temporary directory: ") != std::string::npos &&
+                      r.err.find("\r\nError: ") != std::string::npos,
+                  std::string(c.what) + ": a fatal error after the temporary directory was made: " +
+                      check::visible(r.err));
+        std::vector<std::string> left = directory_entries(tmp);
+        CHECK_MSG(left.empty(), std::string(c.what) + ": nothing is left in the temporary directory: " +
+                                    (left.empty() ? std::string() : left[0]));
+    }
+    chmod(read_only.c_str(), 0644);
 }
 
 // A catalogue without programs: the header is written, then the run
@@ -467,6 +524,7 @@ int main()
     test_options();
     test_bad_revisions();
     test_empty_catalogue();
+    test_fatal_leftovers();
     test_console_runs();
     test_quiet_runs();
     test_default_run();

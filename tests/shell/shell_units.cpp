@@ -305,6 +305,7 @@ static std::string subtests_of(const char *text, int *parsed)
     std::string names;
     for (int i = 0; i < program.subtest_count; i++)
         names += std::string(program.subtests[i]) + "|";
+    free_test_program(&program);
     return names;
 }
 

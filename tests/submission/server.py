@@ -15,6 +15,7 @@ it got into --save, and answers as --mode says:
   close     closes without a reply
   reset     resets the connection right after the request header
   silent    never answers; waits until the client closes
+  trickle   answers one byte every 0.2 seconds until the client closes
   echo      answers with the request body itself
   none      listens on nothing: the port is bound, connections are refused
 
@@ -114,6 +115,16 @@ class Handler(socketserver.StreamRequestHandler):
             try:
                 while self.connection.recv(4096):
                     pass
+            except OSError:
+                pass
+            return
+        if args.mode == "trickle":
+            log(args.save, "trickle")
+            try:
+                while time.monotonic() < self.server.deadline:
+                    self.wfile.write(b"x")
+                    self.wfile.flush()
+                    time.sleep(0.2)
             except OSError:
                 pass
             return

@@ -239,6 +239,12 @@ static void test_submissions()
          "$SENDING"
          "Warning: Error receiving reply: $E, 10060\r\n",
          "1"},
+        // The whole submission may take ten times one call's limit: a
+        // server that answers a byte at a time fails as a silent one.
+        {"a server that sends a byte at a time", "trickle", "report\r\n", "report.txt", REFUSED,
+         "$SENDING"
+         "Warning: Error receiving reply: $E, 10060\r\n",
+         "1"},
         {"a reset while the body is sent", "reset", report_text(1048576), "report.txt", RESET, "", ""},
         {"no listener", "", "report\r\n", "report.txt", REFUSED, "Error: Can't connect: 10061\r\n", ""},
         {"a missing file", "ok", "", "", REFUSED, "Warning: Can't open file '$F': 2\r\n", ""},

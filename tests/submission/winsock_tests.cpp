@@ -21,6 +21,9 @@ static std::string scratch;
 
 // The host library beside ws2_32 in this process (host_socket_calls.cpp).
 extern "C" const char *host_socket_calls(void);
+// The host library that defines the socket functions ahead of ws2_32
+// (socket_interposer.cpp): the calls that came through it.
+extern "C" int socket_interposer_calls(void);
 
 // A host name that the resolver refuses without asking anyone: its
 // first label is longer than 63 characters.
@@ -365,13 +368,44 @@ static void test_connections()
     }
 }
 
-// The Winsock exports bear the C library's names: another library of the
-// process that calls those names gets the C library's functions, whether
-// Windows Sockets are started or not.
+// The Winsock functions bear the C library's names: another library of
+// the process that calls those names gets the C library's functions,
+// whether Windows Sockets are started or not, also through a library
+// that defines the names itself and passes the calls on.
 static void test_host_calls(const char *when)
 {
+    int before = socket_interposer_calls();
     const char *failed = host_socket_calls();
     CHECK_MSG(failed == NULL, std::string("the host's own call, ") + when + ": " + (failed ? failed : ""));
+    CHECK_MSG(socket_interposer_calls() > before, std::string("the host's calls pass the interposer, ") + when);
+}
+
+// A program's calls reach ws2_32 itself, never the definitions of the same
+// names ahead of it in the process; GetProcAddress finds the same
+// functions under their platform names.
+static void test_program_binding(int program_calls)
+{
+    CHECK_MSG(program_calls == 0,
+              "the program's calls bypass the interposer: " + std::to_string(program_calls) + " came through it");
+    HMODULE ws2_32 = GetModuleHandleA("ws2_32.dll");
+    CHECK(ws2_32 != NULL);
+    static const struct {
+        const char *name;
+        FARPROC bound;
+    } exports[] = {
+        {"socket", (FARPROC)socket},       {"connect", (FARPROC)connect},
+        {"send", (FARPROC)send},           {"recv", (FARPROC)recv},
+        {"setsockopt", (FARPROC)setsockopt}, {"closesocket", (FARPROC)closesocket},
+        {"inet_addr", (FARPROC)inet_addr}, {"gethostbyname", (FARPROC)gethostbyname},
+        {"htons", (FARPROC)htons},         {"ntohl", (FARPROC)ntohl},
+    };
+    for (const auto &e : exports) {
+        FARPROC found = GetProcAddress(ws2_32, e.name);
+        CHECK_MSG(found == e.bound, std::string("GetProcAddress of ") + e.name + " is the program's binding");
+    }
+    SetLastError(0);
+    CHECK_MSG(GetProcAddress(ws2_32, "ws2_32") == NULL && GetLastError() == ERROR_PROC_NOT_FOUND,
+              "no export of a bare prefix");
 }
 
 int main()
@@ -384,8 +418,12 @@ int main()
     }
     scratch = path;
 
+    // The interposer's calls while only the program calls Winsock.
+    int interposed = socket_interposer_calls();
     test_not_started();
+    int program_calls = socket_interposer_calls() - interposed;
     test_host_calls("before WSAStartup");
+    interposed = socket_interposer_calls();
     test_addresses();
     test_startup();
     WSADATA data;
@@ -396,6 +434,8 @@ int main()
     test_lookup();
     test_socket_errors();
     test_connections();
+    program_calls += socket_interposer_calls() - interposed;
+    test_program_binding(program_calls);
     test_host_calls("while Windows Sockets are started");
     CHECK(WSACleanup() == 0);
 

@@ -81,8 +81,12 @@ void test_many_windows()
     CHECK_MSG(none_left, "every destroyed window's handle names nothing");
     CHECK_MSG(!GetWindow(parent, GW_CHILD), "the parent has no children left");
     // 90,000 windows that kept their records would take far more than this.
+    // AddressSanitizer holds freed memory back on purpose (its quarantine),
+    // so the sanitizer build cannot measure it.
+#ifndef __SANITIZE_ADDRESS__
     CHECK_MSG(at_end - after_warm_up < 2048, "the memory stays flat: " + std::to_string(after_warm_up) + " KiB after " +
                                                  "10,000 windows, " + std::to_string(at_end) + " KiB after 100,000");
+#endif
     printf("100,000 windows created and destroyed in %lu ms; resident %ld KiB, then %ld KiB\n",
            (unsigned long)elapsed, after_warm_up, at_end);
     DestroyWindow(parent);

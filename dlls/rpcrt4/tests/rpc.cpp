@@ -73,6 +73,7 @@ static void test_uuid_conversion(void)
             ok(UuidFromStringA(string, &u) == RPC_S_INVALID_STRING_UUID, "Invalid UUID String\n");
             string[k] = saved;
         }
+        RpcStringFreeA(&string);
     }
 
     for (i = 0; i < 10; i++) {
@@ -89,6 +90,7 @@ static void test_uuid_conversion(void)
             ok(UuidFromStringW(wide_string, &u) == RPC_S_INVALID_STRING_UUID, "Invalid UUID WString\n");
             wide_string[k] = saved;
         }
+        RpcStringFreeW(&wide_string);
     }
 }
 
