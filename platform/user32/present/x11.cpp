@@ -30,6 +30,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -66,8 +67,15 @@ int depth;
 GC gc;
 Atom wm_protocols, wm_delete_window, motif_hints, net_wm_name, net_wm_icon, utf8_string;
 int wake_pipe[2] = {-1, -1};
-std::vector<Window> stacking;
+// The X windows in the order they were last stacked; lives to the end, as
+// the thread does.
+std::vector<Window> &stacking = *new std::vector<Window>;
 Window focused_xwin; // the X window that has the keyboard: the foreground window's
+
+// At the process's exit the presenter's lock is taken for good, so the
+// thread stops at its next look at the windows while the process's objects
+// are destroyed.
+void stop_at_exit() { presenter_lock.lock(); }
 
 void wake()
 {
@@ -540,6 +548,7 @@ void connect()
     utf8_string = XInternAtom(display, "UTF8_STRING", False);
     gc = XCreateGC(display, DefaultRootWindow(display), 0, nullptr);
     state = showing;
+    atexit(stop_at_exit);
     if (trace_enabled())
         trace_line("display %s shows the windows", name);
     std::thread(presenter_thread).detach();
