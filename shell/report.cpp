@@ -42,7 +42,7 @@ int question_default(int type)
    the format itself stands in for it, so that a message is still shown
    (the fatal "Out of memory." in particular) and nothing is printed from
    a missing text. */
-static char *report_text(va_list *args, const char **shown)
+char *report_text(va_list *args, const char **shown)
 {
     va_list peek;
     va_copy(peek, *args);
@@ -186,8 +186,10 @@ static void start_gui(void)
         report(REPORT_STATUS, "Wait for GUI failed: %d", (int)GetLastError());
     else if (result != WAIT_OBJECT_0 && result != WAIT_OBJECT_0 + 1)
         report(REPORT_STATUS, "Wait returned %d", (int)result);
-    /* The dialog's own back-end is not part of this shell yet: the GUI
-       thread never signals readiness, and the console stays in force. */
+    /* The dialog is up: its back-end serves the reports from now on.  When
+       the GUI thread ended first, the console stays. */
+    if (result == WAIT_OBJECT_0)
+        current_back_end = &gui_back_end;
     CloseHandle(thread);
 }
 

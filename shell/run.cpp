@@ -263,6 +263,42 @@ void list_subtests(const char *directory, struct test_program *program, int id)
     free(list_file);
 }
 
+/* The test program that is running, and whether the shell is ending, both
+   under one lock: the GUI thread's end of the shell either finds the
+   program and ends it, or the run sees the end before it starts one. */
+static LONG running_lock;
+static HANDLE running_process;
+static int shell_ending;
+
+static void lock_running(void)
+{
+    while (InterlockedExchange(&running_lock, 1))
+        Sleep(1);
+}
+
+static void unlock_running(void)
+{
+    InterlockedExchange(&running_lock, 0);
+}
+
+/* The shell is ending: this thread waits for the end. */
+__attribute__((noreturn)) static void wait_for_the_end(void)
+{
+    for (;;)
+        Sleep(INFINITE);
+}
+
+void end_running_test(void)
+{
+    lock_running();
+    shell_ending = 1;
+    if (running_process) {
+        TerminateProcess(running_process, 257);
+        WaitForSingleObject(running_process, 5000);
+    }
+    unlock_running();
+}
+
 int run_process(const char *command_line, const char *output_file, DWORD limit)
 {
     STARTUPINFOA startup;
@@ -287,11 +323,26 @@ int run_process(const char *command_line, const char *output_file, DWORD limit)
     char *command = copy_string(command_line);
     PROCESS_INFORMATION info;
     int status;
-    if (!CreateProcessA(NULL, command, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &info)) {
+    lock_running();
+    if (shell_ending) {
+        unlock_running();
+        wait_for_the_end();
+    }
+    BOOL started = CreateProcessA(NULL, command, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &info);
+    running_process = started ? info.hProcess : NULL;
+    unlock_running();
+    if (!started) {
         status = -2;
     } else {
         CloseHandle(info.hThread);
         DWORD wait = WaitForSingleObject(info.hProcess, limit);
+        lock_running();
+        running_process = NULL;
+        if (shell_ending) {
+            unlock_running();
+            wait_for_the_end();
+        }
+        unlock_running();
         if (wait == WAIT_OBJECT_0) {
             DWORD code = 0;
             GetExitCodeProcess(info.hProcess, &code);

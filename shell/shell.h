@@ -40,7 +40,15 @@ struct report_back_end {
 
 int report(enum report_kind kind, ...);
 int question_default(int type);
+/* The text of a report from its format and arguments, a new text; when it
+   cannot be made, null, and `shown` is the format itself. */
+char *report_text(va_list *args, const char **shown);
+
+/* The progress dialog (gui.cpp): the GUI thread, the dialog's handle once
+   it is ready, and the back-end that shows the reports in it. */
 DWORD WINAPI gui_thread_proc(LPVOID parameter);
+extern HWND main_dialog;
+extern const struct report_back_end gui_back_end;
 
 /* Progress state of the back-ends. */
 extern int progress_group;
@@ -96,6 +104,9 @@ int parse_subtest_list(struct test_program *program, const char *text);
 void free_test_program(struct test_program *program);
 void list_subtests(const char *directory, struct test_program *program, int id);
 int run_process(const char *command_line, const char *output_file, DWORD limit);
+/* Ends the test program that is running, if any, and keeps the run from
+   starting another: the shell is about to end. */
+void end_running_test(void);
 void run_subtest(const struct test_program *program, const char *test);
 void remove_directory_tree(const char *directory);
 

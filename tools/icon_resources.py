@@ -119,6 +119,22 @@ def icon_shield(u, v):
     return (250, 200, 0, 255) if quarter else (30, 80, 200, 255)
 
 
+def icon_shell(u, v):
+    """The test shell's application icon: a white check mark on a blue
+    square."""
+    if not (0.06 <= u < 0.94 and 0.06 <= v < 0.94):
+        return CLEAR
+    if (u < 0.12 or u >= 0.88) and (v < 0.12 or v >= 0.88):
+        return CLEAR
+    # Two strokes, down to the right and then up to the right.
+    x, y = u * 16, v * 16
+    if (3.5 <= x <= 7.5 and abs((y - 8.5) - (x - 4)) < 1.3) or (6.5 <= x <= 12.5 and abs((y - 11.5) + (x - 7)) < 1.3):
+        return WHITE
+    if u < 0.12 or u >= 0.88 or v < 0.12 or v >= 0.88:
+        return (0, 0, 128, 255)
+    return (0, 0, 255, 255)
+
+
 def icon_bands(u, v):
     """Test drawing: colour bands that survive any palette."""
     colours = [(0, 0, 0), (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255)]
@@ -129,7 +145,7 @@ def icon_bands(u, v):
 ICON_DRAWINGS = {
     'application': icon_application, 'error': icon_error, 'question': icon_question,
     'warning': icon_warning, 'information': icon_information, 'emblem': icon_emblem,
-    'shield': icon_shield, 'bands': icon_bands,
+    'shield': icon_shield, 'bands': icon_bands, 'shell': icon_shell,
 }
 
 

@@ -1,4 +1,4 @@
-/* gdi32: stock objects, brushes, device contexts. */
+/* gdi32: stock objects, brushes, pens, fonts, device contexts and drawing. */
 #ifndef VOLE_WINGDI_H
 #define VOLE_WINGDI_H
 
@@ -99,6 +99,112 @@ typedef struct tagLOGFONTW {
     WCHAR lfFaceName[LF_FACESIZE];
 } LOGFONTW, *PLOGFONTW, *LPLOGFONTW;
 
+/* Fonts: weights, character sets, pitch and family. */
+#define FW_DONTCARE 0
+#define FW_THIN 100
+#define FW_LIGHT 300
+#define FW_NORMAL 400
+#define FW_MEDIUM 500
+#define FW_SEMIBOLD 600
+#define FW_BOLD 700
+#define FW_HEAVY 900
+#define ANSI_CHARSET 0
+#define DEFAULT_CHARSET 1
+#define DEFAULT_PITCH 0
+#define FIXED_PITCH 1
+#define VARIABLE_PITCH 2
+#define FF_DONTCARE 0x00
+#define FF_ROMAN 0x10
+#define FF_SWISS 0x20
+#define FF_MODERN 0x30
+/* tmPitchAndFamily: TMPF_FIXED_PITCH set means a variable pitch. */
+#define TMPF_FIXED_PITCH 0x01
+#define TMPF_VECTOR 0x02
+#define TMPF_TRUETYPE 0x04
+#define TMPF_DEVICE 0x08
+
+/* Pens. */
+#define PS_SOLID 0
+#define PS_DASH 1
+#define PS_DOT 2
+#define PS_NULL 5
+
+/* Raster operations of PatBlt. */
+#define PATCOPY 0x00F00021
+#define PATINVERT 0x005A0049
+#define DSTINVERT 0x00550009
+#define BLACKNESS 0x00000042
+#define WHITENESS 0x00FF0062
+
+/* ExtTextOut options. */
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+
+typedef struct tagTEXTMETRICA {
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    BYTE tmFirstChar;
+    BYTE tmLastChar;
+    BYTE tmDefaultChar;
+    BYTE tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+} TEXTMETRICA, *PTEXTMETRICA, *LPTEXTMETRICA;
+
+typedef struct tagTEXTMETRICW {
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    WCHAR tmFirstChar;
+    WCHAR tmLastChar;
+    WCHAR tmDefaultChar;
+    WCHAR tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+} TEXTMETRICW, *PTEXTMETRICW, *LPTEXTMETRICW;
+
+typedef struct tagLOGPEN {
+    UINT lopnStyle;
+    POINT lopnWidth;
+    COLORREF lopnColor;
+} LOGPEN, *PLOGPEN, *LPLOGPEN;
+
+#ifdef __cplusplus
+static_assert(sizeof(TEXTMETRICA) == 56, "TEXTMETRICA");
+static_assert(sizeof(TEXTMETRICW) == 60, "TEXTMETRICW");
+
+#define TEXTMETRIC TEXTMETRICA
+#define CreateFontIndirect CreateFontIndirectA
+#define GetObject GetObjectA
+#define GetTextMetrics GetTextMetricsA
+#define GetTextExtentPoint32 GetTextExtentPoint32A
+#define TextOut TextOutA
+
+#endif
+
 EXTERN_C_START
 
 WINGDIAPI HGDIOBJ WINAPI GetStockObject(int index);
@@ -117,6 +223,39 @@ WINGDIAPI int WINAPI GetDeviceCaps(HDC dc, int index);
 WINGDIAPI HDC WINAPI CreateCompatibleDC(HDC dc);
 WINGDIAPI BOOL WINAPI DeleteDC(HDC dc);
 
+/* Pens, bitmaps and fonts. */
+WINGDIAPI HPEN WINAPI CreatePen(int style, int width, COLORREF color);
+WINGDIAPI HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height);
+WINGDIAPI HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void *bits);
+WINGDIAPI HFONT WINAPI CreateFontIndirectA(const LOGFONTA *font);
+WINGDIAPI HFONT WINAPI CreateFontIndirectW(const LOGFONTW *font);
+WINGDIAPI int WINAPI GetObjectA(HGDIOBJ object, int size, LPVOID buffer);
+WINGDIAPI int WINAPI GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
+WINGDIAPI BOOL WINAPI GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics);
+WINGDIAPI BOOL WINAPI GetTextMetricsW(HDC dc, LPTEXTMETRICW metrics);
+WINGDIAPI BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, LPSIZE size);
+WINGDIAPI BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, LPSIZE size);
+
+/* Drawing.  A device context draws only where the display shows it. */
+WINGDIAPI BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
+WINGDIAPI BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom);
+WINGDIAPI BOOL WINAPI MoveToEx(HDC dc, int x, int y, LPPOINT old);
+WINGDIAPI BOOL WINAPI LineTo(HDC dc, int x, int y);
+WINGDIAPI COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color);
+WINGDIAPI COLORREF WINAPI GetPixel(HDC dc, int x, int y);
+WINGDIAPI BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
+WINGDIAPI BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int length);
+WINGDIAPI BOOL WINAPI ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT *rect, LPCWSTR text, UINT length,
+                                  const INT *dx);
+
 EXTERN_C_END
+
+
+#define TEXTMETRIC TEXTMETRICA
+#define CreateFontIndirect CreateFontIndirectA
+#define GetObject GetObjectA
+#define GetTextMetrics GetTextMetricsA
+#define GetTextExtentPoint32 GetTextExtentPoint32A
+#define TextOut TextOutA
 
 #endif

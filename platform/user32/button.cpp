@@ -13,6 +13,8 @@ struct button_state : control_state {
     bool space = false;    // the space bar is down on it
     bool clicking = false; // BM_CLICK is on its way
     HANDLE image = nullptr;
+
+    void paint(HWND hwnd, HDC dc, HBRUSH brush) override;
 };
 
 UINT button_type(DWORD style) { return style & BS_TYPEMASK; }
@@ -48,6 +50,59 @@ LRESULT dialog_code(UINT type)
         return DLGC_STATIC;
     }
     return DLGC_BUTTON;
+}
+
+// Push buttons: the face, the text in the middle, the focus inside; check
+// boxes and radio buttons: the box and the text right of it; group boxes:
+// an etched frame with the text in its top edge.
+void button_state::paint(HWND hwnd, HDC dc, HBRUSH brush)
+{
+    DWORD style = control_style(hwnd);
+    UINT type = button_type(style);
+    bool enabled = !(style & WS_DISABLED);
+    wstring16 text = window_text(hwnd);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    if (type == BS_OWNERDRAW)
+        return;
+    if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_PUSHBOX) {
+        draw_push_face(dc, r, pushed, type == BS_DEFPUSHBUTTON);
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        draw_face_text(dc, text, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled);
+        if (focused) {
+            InflateRect(&r, -2, -2);
+            DrawFocusRect(dc, &r);
+        }
+        return;
+    }
+    FillRect(dc, &r, brush);
+    if (type == BS_GROUPBOX) {
+        TEXTMETRICW tm;
+        GetTextMetricsW(dc, &tm);
+        RECT frame = {r.left, r.top + tm.tmHeight / 2, r.right, r.bottom};
+        DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+        SIZE size = {0, 0};
+        GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+        RECT label = {r.left + 8, r.top, r.left + 10 + size.cx, r.top + tm.tmHeight};
+        FillRect(dc, &label, brush);
+        label.left += 1;
+        draw_face_text(dc, text, label, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX, enabled);
+        return;
+    }
+    const int box = 13;
+    int top = (r.top + r.bottom - box) / 2;
+    bool left_text = (style & BS_LEFTTEXT) != 0;
+    RECT b = left_text ? RECT{r.right - box, top, r.right, top + box} : RECT{r.left, top, r.left + box, top + box};
+    draw_check_mark(dc, b, is_radio(type), check, enabled);
+    RECT t = left_text ? RECT{r.left, r.top, r.right - box - 4, r.bottom} : RECT{r.left + box + 4, r.top, r.right, r.bottom};
+    draw_face_text(dc, text, t, DT_LEFT | DT_VCENTER | DT_SINGLELINE, enabled);
+    if (focused) {
+        SIZE size = {0, 0};
+        GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+        int middle = (r.top + r.bottom) / 2;
+        RECT f = {t.left - 1, middle - size.cy / 2 - 1, t.left + size.cx + 1, middle + (size.cy + 1) / 2 + 1};
+        DrawFocusRect(dc, &f);
+    }
 }
 
 // The automatic radio buttons of the group that `hwnd` belongs to among its

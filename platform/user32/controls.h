@@ -55,17 +55,39 @@ inline void notify_parent(HWND hwnd, UINT code, bool unicode)
     send_message(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code), reinterpret_cast<LPARAM>(hwnd), unicode);
 }
 
-// The brush and colours the parent chooses for painting (WM_CTLCOLOR*).
-inline void ask_colours(HWND hwnd, UINT message, HDC dc, bool unicode)
+// The brush and colours the parent chooses for painting (WM_CTLCOLOR*);
+// a control without a parent takes the system's for the message.
+inline HBRUSH ask_colours(HWND hwnd, UINT message, HDC dc, bool unicode)
 {
     HWND parent = GetParent(hwnd);
+    HBRUSH brush = nullptr;
     if (parent)
-        send_message(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd), unicode);
+        brush = reinterpret_cast<HBRUSH>(
+            send_message(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd), unicode));
+    if (!brush) {
+        bool window = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(window ? COLOR_WINDOW : COLOR_3DFACE));
+        brush = GetSysColorBrush(window ? COLOR_WINDOW : COLOR_3DFACE);
+    }
+    return brush;
 }
+
+// ---- faces (faces.cpp) ----------------------------------------------------
+
+// The font a control draws with: WM_SETFONT's, else the system font.
+HFONT face_font(const control_state &st);
+// A push button's face: raised, or pushed in; a default button has a
+// black frame round it.  `r` becomes the area inside.
+void draw_push_face(HDC dc, RECT &r, bool pushed, bool is_default);
+// Text in the context's colour, or embossed grey when disabled.
+void draw_face_text(HDC dc, const wstring16 &text, RECT r, UINT format, bool enabled);
+// The box of a check box or radio button, with its mark.
+void draw_check_mark(HDC dc, RECT box, bool radio, UINT check, bool enabled);
 
 // The messages every control answers alike: WM_SETFONT and WM_GETFONT,
 // and WM_PAINT, which asks the parent for the colours of
-// `colour_message` and draws nothing.  True when `msg` was one of them,
+// `colour_message` and draws the control's face in them.  True when `msg` was one of them,
 // with its result in `result`.
 inline bool common_control_message(HWND hwnd, control_state &st, UINT msg, WPARAM wp, LPARAM lp, bool unicode,
                                    UINT colour_message, LRESULT &result)
@@ -84,7 +106,10 @@ inline bool common_control_message(HWND hwnd, control_state &st, UINT msg, WPARA
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
         if (dc) {
-            ask_colours(hwnd, colour_message, dc, unicode);
+            HBRUSH brush = ask_colours(hwnd, colour_message, dc, unicode);
+            HGDIOBJ old = SelectObject(dc, face_font(st));
+            st.paint(hwnd, dc, brush);
+            SelectObject(dc, old);
             EndPaint(hwnd, &ps);
         }
         return true;

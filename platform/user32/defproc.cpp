@@ -17,26 +17,33 @@ struct defproc_scope {
 
 bool has_caption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
 
-// Draws the caption: the caption's text is asked for, as drawing it needs.
-void draw_caption(HWND hwnd, bool unicode)
+// Draws the frame and the caption of a visible window: the caption's text
+// is asked for, as drawing it needs.  `active` is -1 for the window's own
+// state.
+void draw_caption(HWND hwnd, bool unicode, int active)
 {
-    bool draw;
+    bool visible, caption;
     {
         wm_lock lock(wm_mutex);
         wnd *w = find_wnd(hwnd);
-        draw = w && has_caption(w->style) && visible_chain(w);
+        visible = w && visible_chain(w);
+        caption = visible && has_caption(w->style);
     }
-    if (!draw)
+    if (!visible)
         return;
-    if (unicode) {
+    wstring16 title;
+    if (caption && unicode) {
         WCHAR text[256];
         text[0] = 0;
         send_message(hwnd, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), true);
-    } else {
+        title = text;
+    } else if (caption) {
         char text[256];
         text[0] = 0;
         send_message(hwnd, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), false);
+        title = widen(text);
     }
+    draw_nonclient(hwnd, title, active);
 }
 
 HBRUSH brush_of(HBRUSH b)
@@ -244,6 +251,12 @@ LRESULT dialog_default(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
     }
     case WM_GETDLGCODE:
         return 0;
+    case WM_GETFONT: {
+        // The font of the dialog's template.
+        wm_lock lock(wm_mutex);
+        wnd *w = find_wnd(hwnd);
+        return w ? reinterpret_cast<LRESULT>(w->dialog.font) : 0;
+    }
     }
     return def_window_proc(hwnd, msg, wp, lp, unicode);
 }
@@ -309,10 +322,15 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
     }
     case WM_NCACTIVATE:
         if (lp != -1)
-            draw_caption(hwnd, unicode);
+            draw_caption(hwnd, unicode, wp != 0);
         return TRUE;
     case WM_NCPAINT:
-        draw_caption(hwnd, unicode);
+        draw_caption(hwnd, unicode, -1);
+        return 0;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCLBUTTONUP:
+        nonclient_button(hwnd, msg, wp, lp, unicode);
         return 0;
     case WM_NCHITTEST: {
         POINT p = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
@@ -327,6 +345,8 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
         if (PtInRect(&cr, c))
             return HTCLIENT;
         DWORD style = GetWindowLongA(hwnd, GWL_STYLE);
+        if (int button = has_caption(style) && c.y < 0 ? caption_button_hit(hwnd, p) : 0)
+            return button;
         if (has_caption(style) && c.y < 0)
             return HTCAPTION;
         return HTBORDER;

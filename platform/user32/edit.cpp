@@ -18,7 +18,29 @@ struct edit_state : control_state {
 
     size_t start() const { return anchor < caret ? anchor : caret; }
     size_t end() const { return anchor < caret ? caret : anchor; }
+
+    void paint(HWND hwnd, HDC dc, HBRUSH brush) override;
 };
+
+// The text from the top left, a line per line of a multi-line control, in
+// the colours the parent chose (grey for a read-only or disabled one).
+void edit_state::paint(HWND hwnd, HDC dc, HBRUSH brush)
+{
+    DWORD style = control_style(hwnd);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillRect(dc, &r, brush);
+    wstring16 text = window_text(hwnd);
+    if (password && !(style & ES_MULTILINE))
+        text.assign(text.size(), password);
+    InflateRect(&r, -1, 0);
+    UINT format = DT_NOPREFIX | DT_EXPANDTABS | (style & ES_MULTILINE ? DT_WORDBREAK : DT_SINGLELINE);
+    format |= (style & ES_CENTER) ? DT_CENTER : (style & ES_RIGHT) ? DT_RIGHT : DT_LEFT;
+    SetBkMode(dc, TRANSPARENT);
+    if (style & WS_DISABLED)
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &r, format);
+}
 
 bool multiline(DWORD style) { return (style & ES_MULTILINE) != 0; }
 

@@ -36,6 +36,8 @@ struct listbox_state : control_state {
 
     int count() const { return static_cast<int>(items.size()); }
     bool valid(int i) const { return i >= 0 && i < count(); }
+
+    void paint(HWND hwnd, HDC dc, HBRUSH brush) override;
 };
 
 // LBS_NOSEL takes the multiple kinds away; the current item still moves.
@@ -48,6 +50,32 @@ select_mode mode_of(DWORD style)
     if (style & LBS_MULTIPLESEL)
         return select_mode::multiple;
     return select_mode::single;
+}
+
+// The items from the top index, a selected one in the highlight colours;
+// an owner-drawn list box draws its own.
+void listbox_state::paint(HWND hwnd, HDC dc, HBRUSH brush)
+{
+    DWORD style = control_style(hwnd);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillRect(dc, &r, brush);
+    if (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))
+        return;
+    bool single = mode_of(style) == select_mode::single;
+    SetBkMode(dc, TRANSPARENT);
+    COLORREF text = GetTextColor(dc);
+    for (int i = top; i < count() && (i - top) * item_height < r.bottom; i++) {
+        RECT line = {r.left, (i - top) * item_height, r.right, (i - top + 1) * item_height};
+        bool on = single ? i == selected : items[i].selected;
+        if (on)
+            FillRect(dc, &line, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, on ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
+        RECT t = line;
+        t.left += 2;
+        DrawTextW(dc, items[i].text.data(), static_cast<int>(items[i].text.size()), &t,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+    }
 }
 
 bool has_strings(DWORD style)

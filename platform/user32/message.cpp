@@ -16,7 +16,9 @@
 wm_mutex_type wm_mutex;
 
 namespace {
-std::condition_variable wm_cv;
+// Never destroyed: a thread may still wait on it while the process exits,
+// and destroying a condition variable with waiters blocks for ever.
+std::condition_variable &wm_cv = *new std::condition_variable;
 unsigned long self_id() { return static_cast<unsigned long>(pthread_self()); }
 } // namespace
 
@@ -380,6 +382,8 @@ bool queue_has(thread_state *t, UINT mask)
     if (!t->posted.empty() && (mask & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE | QS_INPUT)))
         return true;
     if (!t->input.empty() && (mask & QS_KEY))
+        return true;
+    if (!t->mouse.empty() && (mask & QS_MOUSE))
         return true;
     if (t->quit && (mask & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE)))
         return true;
@@ -749,6 +753,7 @@ bool peek_once(MSG *out, HWND hwnd, UINT first, UINT last, UINT remove)
 {
     process_incoming_sends();
     thread_state *self = current_thread().get();
+    cook_mouse_input(self);
     wm_lock lock(wm_mutex);
     for (auto it = self->posted.begin(); it != self->posted.end(); ++it) {
         if (!matches_filter(*it, hwnd, first, last))
@@ -972,7 +977,8 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last)
             return msg->message == WM_QUIT ? FALSE : TRUE;
         wm_lock lock(wm_mutex);
         // Sleep until something arrives; whatever it is, look again.
-        if (self->incoming.empty() && self->posted.empty() && self->input.empty() && !self->quit)
+        if (self->incoming.empty() && self->posted.empty() && self->input.empty() && self->mouse.empty() &&
+            !self->quit)
             wm_wait(lock);
         else if (!self->incoming.empty())
             continue;
@@ -988,8 +994,9 @@ BOOL WINAPI WaitMessage(void)
     thread_state *self = current_thread().get();
     process_incoming_sends();
     wm_lock lock(wm_mutex);
-    size_t seen = self->posted.size() + self->input.size();
-    while (self->incoming.empty() && self->posted.size() + self->input.size() <= seen && !self->quit &&
+    size_t seen = self->posted.size() + self->input.size() + self->mouse.size();
+    while (self->incoming.empty() && self->posted.size() + self->input.size() + self->mouse.size() <= seen &&
+           !self->quit &&
            !window_to_paint(self->tid, nullptr))
         wm_wait(lock);
     return TRUE;

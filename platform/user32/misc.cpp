@@ -1,5 +1,5 @@
-// The fixed screen's metrics and colours, message boxes, rectangles and
-// the text helpers of the window manager.
+// The fixed screen's metrics and colours, rectangles and the text helpers
+// of the window manager.
 #include "wm.h"
 #include "layer.h"
 
@@ -142,36 +142,6 @@ const COLORREF sys_colors[] = {
 };
 const int sys_color_count = sizeof(sys_colors) / sizeof(sys_colors[0]);
 
-int message_box(UINT type, bool unicode, const void *text, const void *caption)
-{
-    static const int buttons[][4] = {
-        {IDOK}, {IDOK, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO},
-        {IDRETRY, IDCANCEL}, {IDCANCEL, IDTRYAGAIN, IDCONTINUE},
-    };
-    static const int counts[] = {1, 2, 3, 3, 2, 2, 3};
-    UINT kind = type & MB_TYPEMASK;
-    if (kind > 6) {
-        SetLastError(ERROR_INVALID_MSGBOX_STYLE);
-        return 0;
-    }
-    int count = counts[kind];
-    int list[5];
-    for (int i = 0; i < count; i++)
-        list[i] = buttons[kind][i];
-    if (type & MB_HELP)
-        list[count++] = IDHELP;
-    unsigned def = (type & MB_DEFMASK) >> 8;
-    if (def >= static_cast<unsigned>(count))
-        def = 0;
-    if (trace_enabled()) {
-        std::string t = unicode ? narrow(static_cast<const WCHAR *>(text)) : (text ? static_cast<const char *>(text) : "");
-        std::string c = unicode ? narrow(static_cast<const WCHAR *>(caption))
-                                : (caption ? static_cast<const char *>(caption) : "");
-        trace_line("message box \"%s\": \"%s\" answers %d", c.c_str(), t.c_str(), list[def]);
-    }
-    return list[def];
-}
-
 } // namespace
 
 extern "C" {
@@ -196,15 +166,6 @@ HBRUSH WINAPI GetSysColorBrush(int index)
     return brushes[index];
 }
 
-int WINAPI FillRect(HDC dc, const RECT *rect, HBRUSH brush)
-{
-    if (!dc || !rect || !brush)
-        return 0;
-    return 1;
-}
-
-int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) { return message_box(type, false, text, caption); }
-int WINAPI MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) { return message_box(type, true, text, caption); }
 BOOL WINAPI MessageBeep(UINT) { return TRUE; }
 
 BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_style)

@@ -485,3 +485,13 @@ BOOL WINAPI SetDoubleClickTime(UINT milliseconds)
 }
 
 } // extern "C"
+
+// The work area, without reading the settings when nothing has been read:
+// it lives in memory only, and is the whole screen until it is set.
+RECT current_work_area()
+{
+    std::lock_guard<std::mutex> guard(settings_lock);
+    if (!state.loaded)
+        return RECT{0, 0, metric(SM_CXSCREEN), metric(SM_CYSCREEN)};
+    return state.work_area;
+}

@@ -1,5 +1,6 @@
 // Positions, showing and hiding, activation, focus, enabling, painting.
 #include "wm.h"
+#include "present/present.h"
 
 #include <cstring>
 #include <map>
@@ -821,7 +822,9 @@ BOOL WINAPI ReleaseCapture(void)
 
 // ---- painting -----------------------------------------------------------------
 
-HDC WINAPI GetDC(HWND hwnd)
+// A window's device context draws into its top-level window's picture
+// when the display shows it, and nowhere headless.
+static HDC window_dc(HWND hwnd, bool whole_window)
 {
     if (hwnd && !IsWindow(hwnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -829,13 +832,19 @@ HDC WINAPI GetDC(HWND hwnd)
     }
     HDC dc = CreateCompatibleDC(nullptr);
     if (dc) {
-        wm_lock lock(wm_mutex);
-        dc_windows()[dc] = hwnd;
+        {
+            wm_lock lock(wm_mutex);
+            dc_windows()[dc] = hwnd;
+        }
+        if (hwnd)
+            present_attach_dc(dc, hwnd, whole_window);
     }
     return dc;
 }
 
-HDC WINAPI GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
+HDC WINAPI GetDC(HWND hwnd) { return window_dc(hwnd, false); }
+
+HDC WINAPI GetWindowDC(HWND hwnd) { return window_dc(hwnd, true); }
 
 int WINAPI ReleaseDC(HWND hwnd, HDC dc)
 {
@@ -844,10 +853,12 @@ int WINAPI ReleaseDC(HWND hwnd, HDC dc)
         auto it = dc_windows().find(dc);
         if (it == dc_windows().end())
             return 0;
-        (void)hwnd;
+        hwnd = it->second;
         dc_windows().erase(it);
     }
     DeleteDC(dc);
+    if (hwnd)
+        present_dc_released(hwnd);
     return 1;
 }
 

@@ -101,6 +101,9 @@ struct thread_state;
 // The state a control procedure keeps for its window (see controls.h).
 struct control_state {
     virtual ~control_state() = default;
+    // Draws the control's face in WM_PAINT, with the brush its parent
+    // chose (WM_CTLCOLOR*) and the colours it left in the context.
+    virtual void paint(HWND, HDC, HBRUSH) {}
     HFONT font = nullptr; // WM_SETFONT
 };
 
@@ -110,6 +113,14 @@ struct dialog_info {
     LONG_PTR msg_result = 0;
     LONG_PTR dlg_proc = 0;
     LONG_PTR user = 0;
+    // A dialog made from a template (dialog_box.cpp): its base units and
+    // font, and for a modal one whether EndDialog was called, with what,
+    // and the owner it disabled.
+    int base_x = 0, base_y = 0;
+    HFONT font = nullptr;
+    bool ended = false;
+    INT_PTR result = 0;
+    HWND disabled_owner = nullptr;
 };
 
 struct wnd {
@@ -243,6 +254,12 @@ struct thread_state {
     // The key state as of the key messages this thread has taken from its
     // queue (GetKeyState): bit 7 down, bit 0 toggled.
     BYTE key_state[256] = {};
+    // The person's mouse events from the display, for a top-level window
+    // of this thread (message, screen point, buttons and keys, time), made
+    // into the window manager's mouse messages when the queue is looked at
+    // (mouse.cpp); and the last button press, for double clicks.
+    std::deque<MSG> mouse;
+    MSG last_press = {};
 };
 
 // The calling thread's state (made on first use).
@@ -315,6 +332,13 @@ int copy_out_w(const wstring16 &text, WCHAR *buffer, int size);
 
 // ---- keyboard ---------------------------------------------------------------
 
+// The mouse: queues one of the person's mouse events for the thread of the
+// top-level window it happened in (any thread), and makes the queued ones
+// into mouse messages in the thread's input queue (its own thread, lock
+// not held): hit testing, mouse activation, double clicks.
+void post_raw_mouse(HWND top, UINT message, POINT screen, WPARAM keys, DWORD time);
+void cook_mouse_input(thread_state *self);
+
 // Brings the thread's key state up to date with a key message it has just
 // taken from its queue.
 void note_key_message(thread_state *t, const MSG &m);
@@ -325,6 +349,8 @@ void note_key_message(thread_state *t, const MSG &m);
 // (groups), by the rules in docs/window-manager.md.  `from_end` starts a
 // previous search after the last control, as shift-TAB with no focus does.
 HWND next_dialog_item(HWND dialog, HWND control, bool previous, bool tab, bool from_end = false);
+// The dialog base units of the system font (8 x 16).
+void system_base_units(int &x, int &y);
 // Gives a control (or the dialog) the focus the dialog way: the control is
 // asked for its dialog code, and an edit control gets its text selected.
 void dialog_set_focus(HWND target, bool unicode);
@@ -340,12 +366,28 @@ LRESULT WINAPI listbox_proc_w(HWND, UINT, WPARAM, LPARAM);
 LRESULT WINAPI mdi_client_proc_a(HWND, UINT, WPARAM, LPARAM);
 LRESULT WINAPI mdi_client_proc_w(HWND, UINT, WPARAM, LPARAM);
 
+// An icon's image at cx x cy pixels of 0xAARRGGBB, top row first (draw.cpp).
+bool icon_argb(HICON icon, int cx, int cy, std::vector<DWORD> &out);
+
+// ---- the non-client area (nonclient.cpp) ---------------------------------------
+
+// Draws a visible window's frame, caption (with `title`) and client edge;
+// `active` is -1 for the window's own state.  Sends nothing.
+void draw_nonclient(HWND hwnd, const wstring16 &title, int active);
+// The caption button at a screen point (HTCLOSE, HTMAXBUTTON, HTMINBUTTON,
+// HTSYSMENU), or 0.
+int caption_button_hit(HWND hwnd, POINT screen);
+// DefWindowProc's WM_NCLBUTTONDOWN and WM_NCLBUTTONUP on caption buttons.
+bool nonclient_button(HWND hwnd, UINT msg, WPARAM hit, LPARAM lp, bool unicode);
+
 // ---- default procedures -----------------------------------------------------
 
 LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode);
 LRESULT def_dlg_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode);
 // Metrics of the fixed screen.
 int metric(int index);
+// The work area (SPI_GETWORKAREA), read without loading the settings.
+RECT current_work_area();
 // The metrics that system parameters set (SM_SWAPBUTTON, SM_CXDOUBLECLK,
 // ...): false for any other index.
 bool settings_metric(int index, int &value);

@@ -112,6 +112,49 @@ void check_format()
     CHECK_TEXT(hex_dump(actual.substr(64, block.size())), hex_dump(block), "string block data");
 }
 
+// A dialog template, and the resources of an included script whose paths
+// are its own directory's, against bytes worked out by hand.
+void check_dialogs()
+{
+    mkdir((directory + "/sub").c_str(), 0700);
+    write_file(directory + "/sub/pic.bin", "abcdef");
+    write_file(directory + "/sub/part.txt", "file 3 1 pic.bin\n");
+    write_file(directory + "/gui.txt",
+               "dialog 7 1 2 30 40\n"
+               "  style WS_POPUP|WS_CAPTION\n"
+               "  caption Hi\n"
+               "  font 8 Ab\n"
+               "  control -1 static 3 4 5 6 WS_CHILD|SS_CENTER 0 T\n"
+               "  control 2 MyClass 0 0 1 1 0x10 WS_EX_CLIENTEDGE\n"
+               "end\n"
+               "include sub/part.txt\n");
+    std::string res = directory + "/gui.res";
+    run::result r = run::program({RESCOMP, "--depfile", res + ".d", directory + "/gui.txt", res});
+    CHECK(r.exit_code == 0);
+    CHECK_TEXT(r.err, "", "no messages");
+    std::string actual;
+    CHECK(read_file(res, actual));
+    const std::string dialog = hex(
+        "66000000 20000000 ffff0500 ffff0700 00000000 3010 0000 00000000 00000000"
+        // Header: WS_POPUP | WS_CAPTION | DS_SETFONT, two items, 1 2 30 40.
+        "4000c080 00000000 0200 0100 0200 1e00 2800"
+        "0000 0000 4800 6900 0000" // no menu, no class, "Hi"
+        "0800 4100 6200 0000"      // 8 points, "Ab"
+        // The static: id -1, class 0x82, "T", no creation data.
+        "01000040 00000000 0300 0400 0500 0600 ffff ffff 8200 5400 0000 0000"
+        // A named class and an empty text.
+        "10000000 00020000 0000 0000 0100 0100 0200"
+        "4d00 7900 4300 6c00 6100 7300 7300 0000 0000 0000"
+        "0000");
+    const std::string included = hex("06000000 20000000 ffff0300 ffff0100 00000000 3000 0000 00000000 00000000"
+                                     "616263646566 0000");
+    CHECK_TEXT(hex_dump(actual.substr(32)), hex_dump(dialog + included), "the dialog and the included resource");
+    std::string deps;
+    CHECK(read_file(res + ".d", deps));
+    CHECK_MSG(deps.find("sub/part.txt") != std::string::npos && deps.find("sub/pic.bin") != std::string::npos,
+              "the included script and its file are dependencies");
+}
+
 void check_refusals()
 {
     static const struct {
@@ -138,8 +181,18 @@ void check_refusals()
         {"file 10 #1 data.bin\n", 1, "'#'"},
         {"file x 1 data.bin\nfile X 1 data.bin\n", 2, "already defined"},
         {"# fine\nbogus 1\n", 2, "unknown statement"},
+        {"dialog 1 0 0 10 10\ncaption x\n", 1, "without end"},
+        {"dialog 1 0 0 10\n", 1, "dialog needs"},
+        {"dialog 1 0 0 10 -1\nend\n", 1, "out of range"},
+        {"dialog 1 0 0 10 10\nstyle WS_NOSUCH\nend\n", 2, "unknown style"},
+        {"dialog 1 0 0 10 10\ncontrol 1 button 0 0 1 1 WS_CHILD\nend\n", 2, "control needs"},
+        {"dialog 1 0 0 10 10\ncontrol 70000 button 0 0 1 1 0 0\nend\n", 2, "out of range"},
+        {"dialog 1 0 0 10 10\nfile 10 1 data.bin\nend\n", 2, "in a dialog"},
+        {"dialog 1 0 0 10 10\nend\ndialog 1 0 0 5 5\nend\n", 3, "already defined"},
+        {"include missing.txt\n", 1, "cannot read"},
     };
     write_file(directory + "/data.bin", "xyz");
+
     int index = 0;
     for (const auto &c : cases) {
         std::string script = directory + "/bad" + std::to_string(index++) + ".txt";
@@ -154,7 +207,13 @@ void check_refusals()
         CHECK_MSG(access(res.c_str(), F_OK) != 0, what + ": no output");
     }
 
-    run::result r = run::program({RESCOMP, directory + "/none.txt", directory + "/none.res"});
+    // A script that includes itself stops at the nesting limit, in itself.
+    write_file(directory + "/self.txt", "\ninclude self.txt\n");
+    run::result r = run::program({RESCOMP, directory + "/self.txt", directory + "/self.res"});
+    CHECK(r.exit_code == 1);
+    CHECK_MSG(r.err.find(directory + "/self.txt:2: includes nested too deeply") == 0, "nesting: " + r.err);
+
+    r = run::program({RESCOMP, directory + "/none.txt", directory + "/none.res"});
     CHECK(r.exit_code == 1);
     CHECK(r.err.find("cannot read") != std::string::npos);
     r = run::program({RESCOMP, directory + "/none.txt"});
@@ -172,6 +231,7 @@ int main()
     }
     directory = pattern;
     check_format();
+    check_dialogs();
     check_refusals();
     std::string command = "rm -rf '" + directory + "'";
     if (system(command.c_str()) != 0)

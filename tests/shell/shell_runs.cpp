@@ -3,10 +3,12 @@
 // listing too much, and an entry that is no program) runs them into a
 // report file, and the whole report is compared; then the real voletest
 // with the suite's programs.
+#include <dirent.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -269,9 +271,9 @@ static void test_options()
         {"voletest -c -ab", 2, "Error: Not a single letter option: -ab\r\n", NULL},
         {"voletest -c foo", 2, "Error: Not a single letter option: foo\r\n", NULL},
         {"voletest -q -x", 2, "", NULL},
-        // Without -c or -q the first report starts the dialog, which this
-        // shell cannot show: the console takes over.
-        {"voletest -x", 2, "Warning: DialogBox failed: 120\r\nError: invalid option: -x\r\n", NULL},
+        // Without -c or -q the first report starts the dialog; headless,
+        // its message box answers at once and prints nothing.
+        {"voletest -x", 2, "", NULL},
         {"voletest -h", 0, "", NULL},
         {"voletest -c -h -x", 0, "", NULL},
         {"voletest -c -t bad_tag", 2, "Error: invalid char in tag: _\r\n", NULL},
@@ -434,6 +436,48 @@ static void test_bad_revisions()
     }
 }
 
+// The processes whose program lies below `directory`.
+static std::vector<std::string> processes_below(const std::string &directory)
+{
+    std::vector<std::string> found;
+    DIR *proc = opendir("/proc");
+    if (!proc)
+        return found;
+    while (struct dirent *e = readdir(proc)) {
+        if (e->d_name[0] < '0' || e->d_name[0] > '9')
+            continue;
+        char exe[4096];
+        ssize_t n = readlink((std::string("/proc/") + e->d_name + "/exe").c_str(), exe, sizeof(exe) - 1);
+        if (n <= 0)
+            continue;
+        exe[n] = 0;
+        if (strncmp(exe, directory.c_str(), directory.size()) == 0)
+            found.push_back(exe);
+    }
+    closedir(proc);
+    return found;
+}
+
+// Closing the dialog while a test runs ends the shell with 0 at once; the
+// test program it was running ends with it, the report keeps what was
+// written (the start line, no done line), and the temporary directory
+// stays.
+static void test_closing()
+{
+    std::string tmp = new_dir("closing");
+    std::string report = tmp + "/report.txt";
+    time_t start = time(NULL);
+    run::result r = run_shell(CLOSING_SHELL, {"-o", report}, tmp + "/");
+    CHECK_MSG(r.exit_code == 0, "closing: exit code " + std::to_string(r.exit_code));
+    CHECK_MSG(time(NULL) - start < 30, "closing: the shell ends before the test would");
+    std::string text = file_text(report);
+    CHECK_MSG(text.find("\r\nsleep:sleeping start ") != std::string::npos, "closing: the test had started");
+    CHECK_MSG(text.find("sleep:sleeping done") == std::string::npos, "closing: no done line");
+    std::vector<std::string> left = processes_below(tmp);
+    CHECK_MSG(left.empty(), "closing: no test program is left: " + (left.empty() ? std::string() : left[0]));
+    CHECK_MSG(directory_entries(tmp).size() == 2, "closing: the temporary directory stays beside the report");
+}
+
 // The real shell with the suite's programs.
 static void test_voletest()
 {
@@ -456,6 +500,17 @@ static void test_voletest()
     r = run_shell(VOLETEST, {"-q", "-o", report}, tmp + "/");
     CHECK_MSG(r.exit_code == 0, "voletest -q: exit code " + std::to_string(r.exit_code));
     CHECK_TEXT(r.out + r.err, "", "voletest -q: nothing is printed");
+
+    // The dialog, headless: every test runs, nothing is printed, and the
+    // shell ends while its GUI thread still waits for messages.
+    std::string gui_report = dir + "/gui.txt";
+    r = run_shell(VOLETEST, {"-o", gui_report}, tmp + "/", {"VOLE_DISPLAY=none"});
+    CHECK_MSG(r.exit_code == 0 && !r.timed_out, "voletest with the dialog: exit code " + std::to_string(r.exit_code));
+    CHECK_TEXT(r.out + r.err, "", "voletest with the dialog: nothing is printed");
+    text = file_text(gui_report);
+    CHECK_MSG(text.find("\r\nrpcrt4:rpc done (0)\r\n") != std::string::npos &&
+                  text.find("\r\ncomctl32:dpa done (0)\r\n") != std::string::npos,
+              "voletest with the dialog: the tests run into the report");
 }
 
 int main()
@@ -474,6 +529,7 @@ int main()
     test_quiet_runs();
     test_default_run();
     test_output_without_file();
+    test_closing();
     test_voletest();
     int code = check::summary("shell_runs");
     if (code == 0) {
