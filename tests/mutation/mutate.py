@@ -623,6 +623,15 @@ def selftest():
                 if m["kind"] == "delete":
                     assert m["line"] in (12, 13), m
         assert kinds == {"rel", "logic", "negate", "const", "delete", "code"}, kinds
+    # A moved line is found again; a vanished one is stale.
+    m = {"line": 3, "original": "b"}
+    assert locate(["x", "b", "y", "z"], m) == 2 and locate(["x"], m) is None
+    out = ("  3/20 Test  #5: suite_windowing_tests_msg ........***Failed    0.12 sec\n"
+           "  4/20 Test  #7: user32_sending ...Subprocess aborted***Exception:   0.3 sec\n"
+           "  5/20 Test  #8: slow .............***Timeout 120.00 sec\n"
+           "  6/20 Test  #9: fine .............   Passed    0.01 sec\n")
+    assert failed_tests(out) == ["suite_windowing_tests_msg", "user32_sending [Exception]",
+                                 "slow [Timeout]"], failed_tests(out)
     print("selftest passed")
 
 
