@@ -436,7 +436,7 @@ void hex_oct_currency()
         {__LINE__, u"&H346DC5D638865", VTBIT_CY, S_OK, VT_CY, 9223372036854770000ll},
         {__LINE__, u"-&H346DC5D638865", VTBIT_CY, S_OK, VT_CY, -9223372036854770000ll},
         {__LINE__, u"&H346DC5D638866", VTBIT_CY, DISP_E_OVERFLOW, VT_EMPTY, 0},
-        {__LINE__, u"&H68DB8BAC710CB", VTBIT_CY, DISP_E_OVERFLOW, VT_EMPTY, 0}, /* 2^64 / 10^4, rounded up */
+        {__LINE__, u"&H68DB8BAC710CB", VTBIT_CY, DISP_E_OVERFLOW, VT_EMPTY, 0}, /* 2^64 / 10^4, rounded down: beyond 2^63 ten-thousandths */
         {__LINE__, u"&H68DB8BAC710CB", VTBIT_CY | VTBIT_DECIMAL, S_OK, VT_DECIMAL, 0},
         {__LINE__, u"&HFFFFFFFFFFFFFFFF", VTBIT_CY, DISP_E_OVERFLOW, VT_EMPTY, 0},
         {__LINE__, u"&O17", VTBIT_CY, S_OK, VT_CY, 150000},

@@ -147,6 +147,8 @@ void decimals_to_integers()
         {__LINE__, "18446744073709551615.49999999", U(18446744073709551615ull)},
         {__LINE__, "18446744073709551615.5", BEYOND},
         {__LINE__, "18446744073709551616", BEYOND},
+        {__LINE__, "18446744073709551616.5", BEYOND},
+        {__LINE__, "18446744073709551616.4", BEYOND},
         {__LINE__, "79228162514264337593543950335", BEYOND},
     };
     for (const auto &r : rows) {
@@ -176,6 +178,42 @@ void decimals_to_integers()
         check::that(fits ? hr == S_OK && V_VT(&dst) == VT_I8 && V_I8(&dst) == want
                          : hr == DISP_E_OVERFLOW && V_VT(&dst) == VT_EMPTY,
                     __FILE__, r.line, at + "VT_I8 by VariantChangeTypeEx: hr " + std::to_string((unsigned long)hr));
+    }
+}
+
+/* Ties at every scale that a 64-bit mantissa can have: 2.5 and 3.5
+   written with 1 to 19 places go to 2 and 4, and a unit more in the last
+   place goes up. */
+void ties_at_every_scale()
+{
+    for (int places = 1; places <= 19; places++) {
+        for (int first = 2; first <= 3; first++) {
+            std::string text = std::to_string(first) + ".5" + std::string(places - 1, '0');
+            DECIMAL tie = D(text.c_str());
+            std::string above = text;
+            above[above.size() - 1] = places == 1 ? '6' : '1';
+            DECIMAL up = D(above.c_str());
+            LONG out = 0;
+            HRESULT hr = VarI4FromDec(&tie, &out);
+            CHECK_MSG(hr == S_OK && out == (first == 2 ? 2 : 4), "VarI4FromDec " + text + ": " + std::to_string(out));
+            hr = VarI4FromDec(&up, &out);
+            CHECK_MSG(hr == S_OK && out == first + 1, "VarI4FromDec " + above + ": " + std::to_string(out));
+            DECIMAL neg = tie;
+            neg.sign = DECIMAL_NEG;
+            LONG64 wide = 0;
+            hr = VarI8FromDec(&neg, &wide);
+            CHECK_MSG(hr == S_OK && wide == (first == 2 ? -2 : -4), "VarI8FromDec -" + text);
+        }
+        /* just below the next integer, and the integer itself */
+        std::string below = "2." + std::string(places, '9');
+        std::string exact = "3." + std::string(places, '0');
+        DECIMAL b = D(below.c_str()), e = D(exact.c_str());
+        BYTE out = 0;
+        CHECK_MSG(VarUI1FromDec(&b, &out) == S_OK && out == 3, "VarUI1FromDec " + below);
+        CHECK_MSG(VarUI1FromDec(&e, &out) == S_OK && out == 3, "VarUI1FromDec " + exact);
+        below = "2.4" + std::string(places - 1, '9');
+        b = D(below.c_str());
+        CHECK_MSG(VarUI1FromDec(&b, &out) == S_OK && out == 2, "VarUI1FromDec " + below);
     }
 }
 
@@ -389,6 +427,7 @@ void results_at_96_bits()
 int main()
 {
     decimals_to_integers();
+    ties_at_every_scale();
     decimals_to_currency();
     decimal_rounding();
     decimal_whole_parts();
