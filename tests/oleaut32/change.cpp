@@ -497,6 +497,47 @@ void agreement()
     printf("agreement: %d pairs\n", compared);
 }
 
+/* An integer or floating FromDisp export writes its own type and not a
+   byte beyond it. */
+template <class T> void from_dispatch_into(int line, const char *name, HRESULT(WINAPI *fn)(IDispatch *, LCID, T *),
+                                           LONG value, HRESULT hr, T expected)
+{
+    counter obj = {&counter_vtbl, 1, VT_I4, value, S_OK};
+    struct {
+        T out;
+        BYTE guard[16];
+    } place;
+    std::memset(&place, 0xAA, sizeof(place));
+    T before = place.out;
+    HRESULT got = fn(as_dispatch(&obj), 0x409, &place.out);
+    bool guard_kept = true;
+    for (BYTE b : place.guard)
+        guard_kept = guard_kept && b == 0xAA;
+    check::that(got == hr && (hr == S_OK ? place.out == expected : place.out == before) && guard_kept &&
+                    obj.invokes == 1 && obj.ref == 1,
+                __FILE__, line, std::string(name) + ": hr " + std::to_string((unsigned long)got));
+}
+
+void from_dispatch_targets()
+{
+    from_dispatch_into<signed char>(__LINE__, "VarI1FromDisp", VarI1FromDisp, -100, S_OK, -100);
+    from_dispatch_into<signed char>(__LINE__, "VarI1FromDisp", VarI1FromDisp, 128, DISP_E_OVERFLOW, 0);
+    from_dispatch_into<BYTE>(__LINE__, "VarUI1FromDisp", VarUI1FromDisp, 200, S_OK, 200);
+    from_dispatch_into<BYTE>(__LINE__, "VarUI1FromDisp", VarUI1FromDisp, -1, DISP_E_OVERFLOW, 0);
+    from_dispatch_into<SHORT>(__LINE__, "VarI2FromDisp", VarI2FromDisp, -30000, S_OK, -30000);
+    from_dispatch_into<USHORT>(__LINE__, "VarUI2FromDisp", VarUI2FromDisp, 60000, S_OK, 60000);
+    from_dispatch_into<USHORT>(__LINE__, "VarUI2FromDisp", VarUI2FromDisp, 65536, DISP_E_OVERFLOW, 0);
+    from_dispatch_into<LONG>(__LINE__, "VarI4FromDisp", VarI4FromDisp, -2000000000, S_OK, -2000000000);
+    from_dispatch_into<ULONG>(__LINE__, "VarUI4FromDisp", VarUI4FromDisp, 2000000000, S_OK, 2000000000u);
+    from_dispatch_into<ULONG>(__LINE__, "VarUI4FromDisp", VarUI4FromDisp, -1, DISP_E_OVERFLOW, 0);
+    from_dispatch_into<LONG64>(__LINE__, "VarI8FromDisp", VarI8FromDisp, -2000000000, S_OK, -2000000000ll);
+    from_dispatch_into<ULONG64>(__LINE__, "VarUI8FromDisp", VarUI8FromDisp, 2000000000, S_OK, 2000000000ull);
+    from_dispatch_into<ULONG64>(__LINE__, "VarUI8FromDisp", VarUI8FromDisp, -1, DISP_E_OVERFLOW, 0);
+    from_dispatch_into<FLOAT>(__LINE__, "VarR4FromDisp", VarR4FromDisp, -3, S_OK, -3.0f);
+    from_dispatch_into<DOUBLE>(__LINE__, "VarR8FromDisp", VarR8FromDisp, 123456789, S_OK, 123456789.0);
+    from_dispatch_into<DATE>(__LINE__, "VarDateFromDisp", VarDateFromDisp, 2, S_OK, 2.0);
+}
+
 /* The FromDisp exports read the value property as the change does. */
 void from_dispatch()
 {
@@ -691,6 +732,7 @@ int main()
     values();
     agreement();
     from_dispatch();
+    from_dispatch_targets();
     references();
     in_place();
     bad_destination();

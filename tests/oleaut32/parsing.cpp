@@ -54,6 +54,9 @@ void parse_cases()
         P(u"123000", 0, 3, S_OK, 3, 0, 6, 0, 3, 1, 2, 3, FF),
         /* no room at all: never more digits reported than stored */
         P(u"0", 0, 0, S_OK, 0, 0, 1, 0, 0, FF),
+        P(u"0", 0, 1, S_OK, 1, 0, 1, 0, 0, 0, FF),
+        P(u"00", 0, 1, S_OK, 1, 0, 2, 0, 0, 0, FF),
+        P(u"0.00", DE, 1, S_OK, 1, DE, 4, 0, 0, 0, FF),
         P(u"000", 0, 0, S_OK, 0, 0, 3, 0, 0, FF),
         P(u"7", 0, 0, S_OK, 0, INX, 1, 0, 1, FF),
         /* nothing to parse */

@@ -204,6 +204,20 @@ void ties_at_every_scale()
             hr = VarI8FromDec(&neg, &wide);
             CHECK_MSG(hr == S_OK && wide == (first == 2 ? -2 : -4), "VarI8FromDec -" + text);
         }
+        /* a tie and a value either side of it below 2^64 at 19 places */
+        if (places == 19) {
+            static const struct {
+                const char *text;
+                LONG value;
+            } small[] = {{"1.5000000000000000000", 2}, {"0.5000000000000000000", 0}, {"1.4999999999999999999", 1},
+                         {"1.5000000000000000001", 2}, {"0.5000000000000000001", 1}, {"1.8446744073709551615", 2}};
+            for (const auto &t : small) {
+                DECIMAL d = D(t.text);
+                LONG out = -9;
+                CHECK_MSG(d.Hi32 == 0 && VarI4FromDec(&d, &out) == S_OK && out == t.value,
+                          std::string("VarI4FromDec ") + t.text + ": " + std::to_string(out));
+            }
+        }
         /* just below the next integer, and the integer itself */
         std::string below = "2." + std::string(places, '9');
         std::string exact = "3." + std::string(places, '0');
@@ -214,6 +228,38 @@ void ties_at_every_scale()
         below = "2.4" + std::string(places - 1, '9');
         b = D(below.c_str());
         CHECK_MSG(VarUI1FromDec(&b, &out) == S_OK && out == 2, "VarUI1FromDec " + below);
+    }
+}
+
+/* Values below one half at 20 to 28 places round to zero whatever was
+   converted before them, an integer's fraction above one half included. */
+void tiny_fractions()
+{
+    for (int places = 20; places <= 28; places++) {
+        static const char *const before[] = {"2.6", "-2.6", "3.5"};
+        for (const char *b : before) {
+            DECIMAL first = D(b);
+            std::string text = "0." + std::string(places - 1, '0') + "9";
+            std::string big = "0.17" + std::string(places - 2, '9');
+            DECIMAL tiny = D(text.c_str()), upper = D(big.c_str());
+            /* each pair back to back, so that nothing runs between them */
+            LONG o1 = 0, o2 = -9, o3 = 0, o4 = -9;
+            HRESULT h1 = VarI4FromDec(&first, &o1);
+            HRESULT h2 = VarI4FromDec(&tiny, &o2);
+            HRESULT h3 = VarI4FromDec(&first, &o3);
+            HRESULT h4 = VarI4FromDec(&upper, &o4);
+            CHECK(h1 == S_OK && h3 == S_OK);
+            CHECK_MSG(h2 == S_OK && o2 == 0, "VarI4FromDec " + text + ": " + std::to_string(o2));
+            CHECK_MSG(h4 == S_OK && o4 == 0, "VarI4FromDec " + big + ": " + std::to_string(o4));
+            ULONG64 w1 = 0, w2 = 9;
+            VarUI8FromDec(&first, &w1);
+            h2 = VarUI8FromDec(&tiny, &w2);
+            CHECK_MSG(h2 == S_OK && w2 == 0, "VarUI8FromDec " + text);
+            signed char s1 = 0, s2 = 9;
+            VarI1FromDec(&first, &s1);
+            h2 = VarI1FromDec(&upper, &s2);
+            CHECK_MSG(h2 == S_OK && s2 == 0, "VarI1FromDec " + big);
+        }
     }
 }
 
@@ -428,6 +474,7 @@ int main()
 {
     decimals_to_integers();
     ties_at_every_scale();
+    tiny_fractions();
     decimals_to_currency();
     decimal_rounding();
     decimal_whole_parts();
