@@ -443,6 +443,9 @@ void hex_oct_currency()
         {__LINE__, u"&H68DB8BAC710CB", VTBIT_CY | VTBIT_DECIMAL, S_OK, VT_DECIMAL, 0},
         {__LINE__, u"&HFFFFFFFFFFFFFFFF", VTBIT_CY, DISP_E_OVERFLOW, VT_EMPTY, 0},
         {__LINE__, u"&O17", VTBIT_CY, S_OK, VT_CY, 150000},
+        {__LINE__, u"&H68DB8BAC710CC", VTBIT_CY, DISP_E_OVERFLOW, VT_EMPTY, 0}, /* beyond 2^64 ten-thousandths */
+        {__LINE__, u"&H7FFFFFFFFFFFFFFF", VTBIT_CY, DISP_E_OVERFLOW, VT_EMPTY, 0},
+        {__LINE__, u"&O1000000000000000000000", VTBIT_CY, DISP_E_OVERFLOW, VT_EMPTY, 0},
         {__LINE__, u"&H0", VTBIT_CY, S_OK, VT_CY, 0},
         {__LINE__, u"&H1", VTBIT_I1 | VTBIT_CY, S_OK, VT_I1, 1},
     };
@@ -534,6 +537,34 @@ void decimal_result()
           V_DECIMAL(&v).Lo64 == 0x999999999999999Aull);
     np.nPwr10 = 1;
     CHECK(VarNumFromParseNum(&np, digits, VTBIT_DECIMAL, &v) == DISP_E_OVERFLOW);
+
+    /* a caller's description may hold far more digits than a DECIMAL:
+       7.000...0001 with 74 zeros is 7 at 28 places, and ...0006 after a 5
+       breaks the tie upward */
+    BYTE many[80];
+    std::memset(many, 0, sizeof(many));
+    many[0] = 7;
+    many[75] = 1;
+    NUMPARSE longer = {76, 0, 0, 76, 0, -75};
+    CHECK(VarNumFromParseNum(&longer, many, VTBIT_DECIMAL, &v) == S_OK);
+    CHECK(V_VT(&v) == VT_DECIMAL && V_DECIMAL(&v).scale == 28 && V_DECIMAL(&v).sign == 0 &&
+          V_DECIMAL(&v).Hi32 == 0xE22EA493 && V_DECIMAL(&v).Lo64 == 0xB30310A770000000ull);
+    many[29] = 5; /* 7.00000000000000000000000000005...1 */
+    CHECK(VarNumFromParseNum(&longer, many, VTBIT_DECIMAL, &v) == S_OK);
+    CHECK(V_VT(&v) == VT_DECIMAL && V_DECIMAL(&v).scale == 28 && V_DECIMAL(&v).Hi32 == 0xE22EA493 &&
+          V_DECIMAL(&v).Lo64 == 0xB30310A770000001ull);
+    many[75] = 0; /* the 5 alone: a tie, to the even 7.000...000 */
+    CHECK(VarNumFromParseNum(&longer, many, VTBIT_DECIMAL, &v) == S_OK);
+    CHECK(V_VT(&v) == VT_DECIMAL && V_DECIMAL(&v).scale == 28 && V_DECIMAL(&v).Hi32 == 0xE22EA493 &&
+          V_DECIMAL(&v).Lo64 == 0xB30310A770000000ull);
+
+    /* no description, digits or variant: nothing to do */
+    NUMPARSE one = {1, 0, 0, 1, 0, 0};
+    BYTE digit = 1;
+    VariantInit(&v);
+    CHECK(VarNumFromParseNum(&one, &digit, VTBIT_I4, nullptr) == E_INVALIDARG);
+    CHECK(VarNumFromParseNum(&one, nullptr, VTBIT_I4, &v) == E_INVALIDARG && V_VT(&v) == VT_EMPTY);
+    CHECK(VarNumFromParseNum(nullptr, &digit, VTBIT_I4, &v) == E_INVALIDARG && V_VT(&v) == VT_EMPTY);
 }
 
 /* A hexadecimal or octal number is an unsigned value, not a bit pattern of
