@@ -567,6 +567,28 @@ void from_dispatch()
     obj.invokes = 0;
     CHECK(VarI4FromDisp(disp, 0, reinterpret_cast<LONG *>(&i2)) == DISP_E_TYPEMISMATCH && obj.invokes == 1);
     CHECK(obj.ref == 1);
+    /* a value of a type no variant may hold is a bad type, a reference a
+       type mismatch */
+    static const struct {
+        VARTYPE vt;
+        HRESULT hr;
+    } values[] = {{15, DISP_E_BADVARTYPE}, {VT_I4 | VT_VECTOR, DISP_E_BADVARTYPE}, {VT_I4 | VT_BYREF, DISP_E_TYPEMISMATCH},
+                  {VT_UNKNOWN, DISP_E_TYPEMISMATCH}, {VT_I2, S_OK}};
+    for (const auto &value : values) {
+        obj.result_vt = value.vt;
+        obj.result = 0;
+        LONG l = 99;
+        CHECK_MSG(VarI4FromDisp(disp, 0, &l) == value.hr && l == (value.hr == S_OK ? 0 : 99),
+                  "value of type " + std::to_string(value.vt));
+        VARIANT src, dst;
+        V_VT(&src) = VT_DISPATCH;
+        V_DISPATCH(&src) = disp;
+        VariantInit(&dst);
+        CHECK_MSG(VariantChangeTypeEx(&dst, &src, 0x409, 0, VT_R8) == value.hr &&
+                      V_VT(&dst) == (value.hr == S_OK ? VT_R8 : VT_EMPTY),
+                  "changed value of type " + std::to_string(value.vt));
+    }
+    CHECK(obj.ref == 1);
 
     CHECK(VarBstrFromBool(VARIANT_TRUE, 0x40C, 0, &s) == S_OK && s && std::memcmp(s, u"True", 10) == 0);
     SysFreeString(s);

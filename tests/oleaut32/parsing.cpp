@@ -485,6 +485,21 @@ void empty_digit_buffer()
     VariantInit(&v);
     CHECK(VarNumFromParseNum(&np, digits, VTBIT_I4, &v) == S_OK && V_VT(&v) == VT_I4 && V_I4(&v) == 0);
     delete[] digits;
+    /* no digit at all is zero in every type, whatever lies in the array */
+    BYTE seven[4] = {7, 7, 7, 7};
+    static const struct {
+        ULONG mask;
+        VARTYPE vt;
+    } masks[] = {{VTBIT_R8, VT_R8}, {VTBIT_R4, VT_R4}, {VTBIT_CY, VT_CY}, {VTBIT_DECIMAL, VT_DECIMAL}, {VTBIT_UI8, VT_UI8}};
+    for (const auto &m : masks) {
+        NUMPARSE none = {0, 0, 0, 0, 0, 0};
+        VariantInit(&v);
+        HRESULT hr = VarNumFromParseNum(&none, seven, m.mask, &v);
+        bool zero = V_VT(&v) == VT_R8 ? V_R8(&v) == 0.0 : V_VT(&v) == VT_R4 ? V_R4(&v) == 0.0f
+                    : V_VT(&v) == VT_CY ? V_CY(&v).int64 == 0 : V_VT(&v) == VT_UI8 ? V_UI8(&v) == 0
+                    : V_DECIMAL(&v).Hi32 == 0 && V_DECIMAL(&v).Lo64 == 0;
+        CHECK_MSG(hr == S_OK && V_VT(&v) == m.vt && zero, "no digit, type " + std::to_string(m.vt));
+    }
 }
 
 /* The bits per digit of a caller's description: 1 to 63 make a number,
