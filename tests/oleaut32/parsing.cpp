@@ -89,6 +89,12 @@ void parse_cases()
         P(u"FE", HO, 128, TM_, 0, 0, 0, 0, 0, FF),
         P(u"&HF800", HO, 128, S_OK, 4, HO, 6, 4, 0, 15, 8, 0, 0, FF),
         P(u"&h0abcd", HO, 128, S_OK, 4, HO, 7, 4, 0, 10, 11, 12, 13, FF),
+        P(u"&hfe9", HO, 128, S_OK, 3, HO, 5, 4, 0, 15, 14, 9, FF),
+        P(u"&HFE9", HO, 128, S_OK, 3, HO, 5, 4, 0, 15, 14, 9, FF),
+        P(u"&o79", 0, 128, TM_, 0, 0, 0, 0, 0, FF),
+        P(u".9", DE, 128, S_OK, 1, DE, 2, 0, -1, 9, FF),
+        P(u".0", DE, 128, S_OK, 1, DE, 2, 0, 0, 0, FF),
+        P(u"9", 0, 128, S_OK, 1, 0, 1, 0, 0, 9, FF),
         P(u"&O300", HO, 128, S_OK, 3, HO, 5, 3, 0, 3, 0, 0, FF),
         P(u"&o0777", HO, 128, S_OK, 3, HO, 6, 3, 0, 7, 7, 7, FF),
         P(u"&o128", HO, 128, TM_, 0, 0, 0, 0, 0, FF),
@@ -304,6 +310,10 @@ void number_cases()
         N("35", 0, 37, VTBIT_R4 | VTBIT_R8, S_OK, VT_R8, 0, 3.5e38),
         /* a zero or a huge power of ten from the caller costs no time */
         N("0", 0, 2000000000, INTS, S_OK, VT_I1, 0, 0),
+        N("0", 0, 30, VTBIT_DECIMAL, S_OK, VT_DECIMAL, 0, 0),
+        N("00", NUMPRS_NEG, 2000000000, VTBIT_DECIMAL, S_OK, VT_DECIMAL, 0, 0),
+        N("0", 0, 29, VTBIT_CY | VTBIT_DECIMAL, S_OK, VT_CY, 0, 0),
+        N("0", 0, 400, VTBIT_R8, S_OK, VT_R8, 0, 0.0),
         N("1", 0, 2000000000, INTS, DISP_E_OVERFLOW, VT_EMPTY, 0, 0),
         N("1", 0, -2000000000, VTBIT_I4, S_OK, VT_I4, 0, 0),
         /* currency alone: its range to the last ten-thousandth, halves to
@@ -322,11 +332,11 @@ void number_cases()
         N("15", 0, -5, VTBIT_CY, S_OK, VT_CY, 2, 0),
         N("251", 0, -6, VTBIT_CY, S_OK, VT_CY, 3, 0),
         N("25", NUMPRS_NEG, -5, VTBIT_CY, S_OK, VT_CY, -2, 0),
-        N("9223372036854775808", 0, -4, VTBIT_CY | VTBIT_DECIMAL, S_OK, VT_DECIMAL, 0, 0),
+        N("9223372036854775808", 0, -4, VTBIT_CY | VTBIT_DECIMAL, S_OK, VT_DECIMAL, -9223372036854775807ll - 1, 0),
         N("9223372036854775808", 0, -4, VTBIT_I8 | VTBIT_CY, DISP_E_OVERFLOW, VT_EMPTY, 0, 0),
         /* a fraction goes to a real type before any integer one */
         N("5", 0, -1, INTS | VTBIT_CY, S_OK, VT_CY, 5000, 0),
-        N("5", 0, -1, INTS | VTBIT_DECIMAL, S_OK, VT_DECIMAL, 0, 0),
+        N("5", 0, -1, INTS | VTBIT_DECIMAL, S_OK, VT_DECIMAL, 5, 0),
         N("5", 0, -1, VTBIT_I4 | VTBIT_R4, S_OK, VT_R4, 0, 0.5),
         N("50", 0, -1, VTBIT_I4 | VTBIT_R4, S_OK, VT_I4, 5, 0),
         N("5", 0, 0, VTBIT_R8 | VTBIT_DECIMAL, S_OK, VT_R8, 0, 5.0),
@@ -380,6 +390,11 @@ void number_cases()
         case VT_UI8: same = same && V_UI8(&v) == static_cast<ULONG64>(c.value); break;
         case VT_CY: same = same && V_CY(&v).int64 == c.value; break;
         case VT_R4: same = same && V_R4(&v) == static_cast<float>(c.real); break;
+        /* the mantissa; a zero is positive */
+        case VT_DECIMAL:
+            same = same && V_DECIMAL(&v).Hi32 == 0 && V_DECIMAL(&v).Lo64 == static_cast<ULONG64>(c.value) &&
+                   (c.value || V_DECIMAL(&v).sign == 0);
+            break;
         case VT_R8: same = same && V_R8(&v) == c.real; break;
         }
         check::that(same, __FILE__, c.line, what + ": type or value");
