@@ -536,6 +536,46 @@ void from_dispatch_targets()
     from_dispatch_into<FLOAT>(__LINE__, "VarR4FromDisp", VarR4FromDisp, -3, S_OK, -3.0f);
     from_dispatch_into<DOUBLE>(__LINE__, "VarR8FromDisp", VarR8FromDisp, 123456789, S_OK, 123456789.0);
     from_dispatch_into<DATE>(__LINE__, "VarDateFromDisp", VarDateFromDisp, 2, S_OK, 2.0);
+
+    /* only VARIANT_NOVALUEPROP keeps the value property unread; the other
+       flags apply to the value */
+    static const struct {
+        int line;
+        USHORT flags;
+        VARTYPE value_vt;
+        LONG value;
+        VARTYPE to;
+        HRESULT hr;
+        const char16_t *text; /* VT_BSTR results */
+        LONG number;          /* VT_I4 results */
+    } rows[] = {
+        {__LINE__, VARIANT_ALPHABOOL, VT_I4, 5, VT_I4, S_OK, nullptr, 5},
+        {__LINE__, VARIANT_LOCALBOOL, VT_I4, 5, VT_I4, S_OK, nullptr, 5},
+        {__LINE__, VARIANT_NOUSEROVERRIDE, VT_I4, 5, VT_I4, S_OK, nullptr, 5},
+        {__LINE__, VARIANT_NOVALUEPROP, VT_I4, 5, VT_I4, DISP_E_TYPEMISMATCH, nullptr, 0},
+        {__LINE__, VARIANT_NOVALUEPROP | VARIANT_ALPHABOOL, VT_I4, 5, VT_I4, DISP_E_TYPEMISMATCH, nullptr, 0},
+        {__LINE__, VARIANT_ALPHABOOL, VT_BOOL, VARIANT_TRUE, VT_BSTR, S_OK, u"True", 0},
+        {__LINE__, VARIANT_LOCALBOOL, VT_BOOL, VARIANT_TRUE, VT_BSTR, S_OK, u"Vrai", 0},
+        {__LINE__, 0, VT_BOOL, VARIANT_TRUE, VT_BSTR, S_OK, u"-1", 0},
+    };
+    for (const auto &r : rows) {
+        counter obj = {&counter_vtbl, 1, r.value_vt, r.value, S_OK};
+        VARIANT src, dst;
+        V_VT(&src) = VT_DISPATCH;
+        V_DISPATCH(&src) = as_dispatch(&obj);
+        VariantInit(&dst);
+        HRESULT hr = VariantChangeTypeEx(&dst, &src, 0x40C, r.flags, r.to);
+        bool same = hr == r.hr && obj.invokes == (r.flags & VARIANT_NOVALUEPROP ? 0 : 1);
+        if (hr == S_OK && r.to == VT_BSTR)
+            same = same && V_VT(&dst) == VT_BSTR && std::u16string(V_BSTR(&dst)) == r.text;
+        else if (hr == S_OK)
+            same = same && V_VT(&dst) == VT_I4 && V_I4(&dst) == r.number;
+        else
+            same = same && V_VT(&dst) == VT_EMPTY;
+        check::that(same, __FILE__, r.line, "changed from a dispatch object: hr " + std::to_string((unsigned long)hr));
+        VariantClear(&dst);
+        CHECK(obj.ref == 1);
+    }
 }
 
 /* The FromDisp exports read the value property as the change does. */
