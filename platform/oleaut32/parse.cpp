@@ -288,6 +288,9 @@ HRESULT decimal_from_digits(const NUMPARSE *np, const BYTE *digits, DECIMAL *out
         m.add(d);
         pwr--;
     }
+    /* zero is zero at any power of ten */
+    if (m.zero())
+        return store_decimal(wide{}, 0, neg, out);
     if (pwr > 0) {
         if (pwr > 29)
             return DISP_E_OVERFLOW;

@@ -497,6 +497,87 @@ void agreement()
     printf("agreement: %d pairs\n", compared);
 }
 
+/* An integer or floating FromDisp export writes its own type and not a
+   byte beyond it. */
+template <class T> void from_dispatch_into(int line, const char *name, HRESULT(WINAPI *fn)(IDispatch *, LCID, T *),
+                                           LONG value, HRESULT hr, T expected)
+{
+    counter obj = {&counter_vtbl, 1, VT_I4, value, S_OK};
+    struct {
+        T out;
+        BYTE guard[16];
+    } place;
+    std::memset(&place, 0xAA, sizeof(place));
+    T before = place.out;
+    HRESULT got = fn(as_dispatch(&obj), 0x409, &place.out);
+    bool guard_kept = true;
+    for (BYTE b : place.guard)
+        guard_kept = guard_kept && b == 0xAA;
+    check::that(got == hr && (hr == S_OK ? place.out == expected : place.out == before) && guard_kept &&
+                    obj.invokes == 1 && obj.ref == 1,
+                __FILE__, line, std::string(name) + ": hr " + std::to_string((unsigned long)got));
+}
+
+void from_dispatch_targets()
+{
+    from_dispatch_into<signed char>(__LINE__, "VarI1FromDisp", VarI1FromDisp, -100, S_OK, -100);
+    from_dispatch_into<signed char>(__LINE__, "VarI1FromDisp", VarI1FromDisp, 128, DISP_E_OVERFLOW, 0);
+    from_dispatch_into<BYTE>(__LINE__, "VarUI1FromDisp", VarUI1FromDisp, 200, S_OK, 200);
+    from_dispatch_into<BYTE>(__LINE__, "VarUI1FromDisp", VarUI1FromDisp, -1, DISP_E_OVERFLOW, 0);
+    from_dispatch_into<SHORT>(__LINE__, "VarI2FromDisp", VarI2FromDisp, -30000, S_OK, -30000);
+    from_dispatch_into<USHORT>(__LINE__, "VarUI2FromDisp", VarUI2FromDisp, 60000, S_OK, 60000);
+    from_dispatch_into<USHORT>(__LINE__, "VarUI2FromDisp", VarUI2FromDisp, 65536, DISP_E_OVERFLOW, 0);
+    from_dispatch_into<LONG>(__LINE__, "VarI4FromDisp", VarI4FromDisp, -2000000000, S_OK, -2000000000);
+    from_dispatch_into<ULONG>(__LINE__, "VarUI4FromDisp", VarUI4FromDisp, 2000000000, S_OK, 2000000000u);
+    from_dispatch_into<ULONG>(__LINE__, "VarUI4FromDisp", VarUI4FromDisp, -1, DISP_E_OVERFLOW, 0);
+    from_dispatch_into<LONG64>(__LINE__, "VarI8FromDisp", VarI8FromDisp, -2000000000, S_OK, -2000000000ll);
+    from_dispatch_into<ULONG64>(__LINE__, "VarUI8FromDisp", VarUI8FromDisp, 2000000000, S_OK, 2000000000ull);
+    from_dispatch_into<ULONG64>(__LINE__, "VarUI8FromDisp", VarUI8FromDisp, -1, DISP_E_OVERFLOW, 0);
+    from_dispatch_into<FLOAT>(__LINE__, "VarR4FromDisp", VarR4FromDisp, -3, S_OK, -3.0f);
+    from_dispatch_into<DOUBLE>(__LINE__, "VarR8FromDisp", VarR8FromDisp, 123456789, S_OK, 123456789.0);
+    from_dispatch_into<DATE>(__LINE__, "VarDateFromDisp", VarDateFromDisp, 2, S_OK, 2.0);
+
+    /* only VARIANT_NOVALUEPROP keeps the value property unread; the other
+       flags apply to the value */
+    static const struct {
+        int line;
+        USHORT flags;
+        VARTYPE value_vt;
+        LONG value;
+        VARTYPE to;
+        HRESULT hr;
+        const char16_t *text; /* VT_BSTR results */
+        LONG number;          /* VT_I4 results */
+    } rows[] = {
+        {__LINE__, VARIANT_ALPHABOOL, VT_I4, 5, VT_I4, S_OK, nullptr, 5},
+        {__LINE__, VARIANT_LOCALBOOL, VT_I4, 5, VT_I4, S_OK, nullptr, 5},
+        {__LINE__, VARIANT_NOUSEROVERRIDE, VT_I4, 5, VT_I4, S_OK, nullptr, 5},
+        {__LINE__, VARIANT_NOVALUEPROP, VT_I4, 5, VT_I4, DISP_E_TYPEMISMATCH, nullptr, 0},
+        {__LINE__, VARIANT_NOVALUEPROP | VARIANT_ALPHABOOL, VT_I4, 5, VT_I4, DISP_E_TYPEMISMATCH, nullptr, 0},
+        {__LINE__, VARIANT_ALPHABOOL, VT_BOOL, VARIANT_TRUE, VT_BSTR, S_OK, u"True", 0},
+        {__LINE__, VARIANT_LOCALBOOL, VT_BOOL, VARIANT_TRUE, VT_BSTR, S_OK, u"Vrai", 0},
+        {__LINE__, 0, VT_BOOL, VARIANT_TRUE, VT_BSTR, S_OK, u"-1", 0},
+    };
+    for (const auto &r : rows) {
+        counter obj = {&counter_vtbl, 1, r.value_vt, r.value, S_OK};
+        VARIANT src, dst;
+        V_VT(&src) = VT_DISPATCH;
+        V_DISPATCH(&src) = as_dispatch(&obj);
+        VariantInit(&dst);
+        HRESULT hr = VariantChangeTypeEx(&dst, &src, 0x40C, r.flags, r.to);
+        bool same = hr == r.hr && obj.invokes == (r.flags & VARIANT_NOVALUEPROP ? 0 : 1);
+        if (hr == S_OK && r.to == VT_BSTR)
+            same = same && V_VT(&dst) == VT_BSTR && std::u16string(V_BSTR(&dst)) == r.text;
+        else if (hr == S_OK)
+            same = same && V_VT(&dst) == VT_I4 && V_I4(&dst) == r.number;
+        else
+            same = same && V_VT(&dst) == VT_EMPTY;
+        check::that(same, __FILE__, r.line, "changed from a dispatch object: hr " + std::to_string((unsigned long)hr));
+        VariantClear(&dst);
+        CHECK(obj.ref == 1);
+    }
+}
+
 /* The FromDisp exports read the value property as the change does. */
 void from_dispatch()
 {
@@ -525,6 +606,28 @@ void from_dispatch()
     obj.result_vt = VT_DISPATCH;
     obj.invokes = 0;
     CHECK(VarI4FromDisp(disp, 0, reinterpret_cast<LONG *>(&i2)) == DISP_E_TYPEMISMATCH && obj.invokes == 1);
+    CHECK(obj.ref == 1);
+    /* a value of a type no variant may hold is a bad type, a reference a
+       type mismatch */
+    static const struct {
+        VARTYPE vt;
+        HRESULT hr;
+    } values[] = {{15, DISP_E_BADVARTYPE}, {VT_I4 | VT_VECTOR, DISP_E_BADVARTYPE}, {VT_I4 | VT_BYREF, DISP_E_TYPEMISMATCH},
+                  {VT_UNKNOWN, DISP_E_TYPEMISMATCH}, {VT_I2, S_OK}};
+    for (const auto &value : values) {
+        obj.result_vt = value.vt;
+        obj.result = 0;
+        LONG l = 99;
+        CHECK_MSG(VarI4FromDisp(disp, 0, &l) == value.hr && l == (value.hr == S_OK ? 0 : 99),
+                  "value of type " + std::to_string(value.vt));
+        VARIANT src, dst;
+        V_VT(&src) = VT_DISPATCH;
+        V_DISPATCH(&src) = disp;
+        VariantInit(&dst);
+        CHECK_MSG(VariantChangeTypeEx(&dst, &src, 0x409, 0, VT_R8) == value.hr &&
+                      V_VT(&dst) == (value.hr == S_OK ? VT_R8 : VT_EMPTY),
+                  "changed value of type " + std::to_string(value.vt));
+    }
     CHECK(obj.ref == 1);
 
     CHECK(VarBstrFromBool(VARIANT_TRUE, 0x40C, 0, &s) == S_OK && s && std::memcmp(s, u"True", 10) == 0);
@@ -691,6 +794,7 @@ int main()
     values();
     agreement();
     from_dispatch();
+    from_dispatch_targets();
     references();
     in_place();
     bad_destination();

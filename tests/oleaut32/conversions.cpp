@@ -123,6 +123,10 @@ void bool_sources()
     RUN(VarUI8FromBool, unsigned long long, to_ui8);
     static const row<VARIANT_BOOL> to_i8[] = {R(VARIANT_TRUE, S_OK, -1), R(32767, S_OK, 32767)};
     RUN(VarI8FromBool, long long, to_i8);
+    static const row<VARIANT_BOOL> to_i2[] = {R(VARIANT_TRUE, S_OK, -1), R(-32768, S_OK, -32768), R(1, S_OK, 1)};
+    RUN(VarI2FromBool, SHORT, to_i2);
+    static const row<VARIANT_BOOL> to_i4[] = {R(VARIANT_TRUE, S_OK, -1), R(-32768, S_OK, -32768), R(32767, S_OK, 32767)};
+    RUN(VarI4FromBool, LONG, to_i4);
 }
 
 /* Floating sources: halves go to the even neighbour before the range check;
@@ -195,7 +199,7 @@ void currency_sources()
        the platform's library does; positive amounts round half to even */
     static const row<CY> to_i8[] = {R(cy(-10000), S_OK, -2),     R(cy(-1), S_OK, -1),      R(cy(-15000), S_OK, -2),
                                     R(cy(-1280000), S_OK, -129), R(cy(5000), S_OK, 0),     R(cy(15000), S_OK, 2),
-                                    R(cy(25000), S_OK, 2),       R(cy(25001), S_OK, 3),
+                                    R(cy(25000), S_OK, 2),       R(cy(25001), S_OK, 3),      R(cy(0), S_OK, 0),
                                     R(cy(-9223372036854775807ll - 1), S_OK, -922337203685478ll)};
     RUN(VarI8FromCy, long long, to_i8);
 }

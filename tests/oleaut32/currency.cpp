@@ -76,9 +76,33 @@ void real_sources()
     EXPECT(VarCyFromR8(-0.0, out), S_OK, 0);
     EXPECT(VarCyFromR8(4.9406564584124654e-324, out), S_OK, 0);
     EXPECT(VarCyFromR8(1e-300, out), S_OK, 0);
+    /* the smallest magnitudes whose units need the widest shift */
+    EXPECT(VarCyFromR8(std::ldexp(1.0, -76), out), S_OK, 0);
+    EXPECT(VarCyFromR8(std::ldexp(1.5, -76), out), S_OK, 0);
+    EXPECT(VarCyFromR8(-std::ldexp(1.9, -75), out), S_OK, 0);
+    EXPECT(VarCyFromR8(std::ldexp(1.0, -14), out), S_OK, 1); /* 0.6103515625 ten-thousandths */
     /* beyond 53 bits of units the product is still exact */
     EXPECT(VarCyFromR8(461168601842738.8125, out), S_OK, 4611686018427388125ll);
     EXPECT(VarCyFromR8(281474976710656.0, out), S_OK, 2814749767106560000ll);
+}
+
+/* Zeros and whole amounts whatever was converted just before them: a
+   value with a fraction above one half first, then one with none. */
+void no_fraction_after_one()
+{
+    static const double plain[] = {0.0, -0.0, 1e10, -1e10, 281474976710656.0, 1.0, 3.0};
+    for (double x : plain) {
+        CY before, after;
+        after.int64 = untouched;
+        VarCyFromR8(2.00006, &before);
+        HRESULT hr = VarCyFromR8(x, &after);
+        CHECK_MSG(hr == S_OK && after.int64 == static_cast<LONG64>(x * 10000),
+                  "VarCyFromR8 " + std::to_string(x) + ": " + std::to_string(after.int64));
+        VarCyFromR8(-2.00006, &before);
+        hr = VarCyFromR4(static_cast<float>(x), &after);
+        CHECK_MSG(hr == S_OK && after.int64 == static_cast<LONG64>(static_cast<float>(x) * 10000.0),
+                  "VarCyFromR4 " + std::to_string(x) + ": " + std::to_string(after.int64));
+    }
 }
 
 void decimal_sources()
@@ -196,6 +220,9 @@ void whole_parts()
     EXPECT(VarCyRound(cy(25), 3, out), S_OK, 20);
     EXPECT(VarCyRound(cy(-35), 3, out), S_OK, -40);
     EXPECT(VarCyRound(cy(-7), 4, out), S_OK, -7);
+    EXPECT(VarCyRound(cy(12345), 4, out), S_OK, 12345);
+    EXPECT(VarCyRound(cy(min64), 4, out), S_OK, min64);
+    EXPECT(VarCyRound(cy(max64), 5, out), S_OK, max64);
     EXPECT(VarCyRound(cy(-7), 1000, out), S_OK, -7);
     EXPECT(VarCyRound(cy(7), -1, out), E_INVALIDARG);
     EXPECT(VarCyRound(cy(7), -2147483647 - 1, out), E_INVALIDARG);
@@ -256,6 +283,7 @@ int main()
 {
     integer_sources();
     real_sources();
+    no_fraction_after_one();
     decimal_sources();
     add_sub_neg();
     products();

@@ -163,6 +163,9 @@ void sums()
     DECIMAL one = dec(0, 0, 0, 1);
     EXPECT(VarDecAdd(nullptr, &one, out), E_INVALIDARG);
     EXPECT(VarDecSub(&one, nullptr, out), E_INVALIDARG);
+    EXPECT(VarDecAdd(&one, nullptr, out), E_INVALIDARG);
+    EXPECT(VarDecSub(nullptr, &one, out), E_INVALIDARG);
+    CHECK(VarDecSub(&one, &one, nullptr) == E_INVALIDARG);
     CHECK(VarDecAdd(&one, &one, nullptr) == E_INVALIDARG);
     /* the result may be an operand */
     DECIMAL acc = dec(0, 0, 0, all);

@@ -52,7 +52,8 @@ inline HRESULT STDMETHODCALLTYPE counter_invoke(IDispatch *This, DISPID id, REFI
 {
     counter *c = counter_of(This);
     c->invokes++;
-    if (id != DISPID_VALUE || flags != DISPATCH_PROPERTYGET || !params || params->cArgs || !result)
+    if (id != DISPID_VALUE || flags != DISPATCH_PROPERTYGET || !params || params->cArgs || params->cNamedArgs ||
+        params->rgvarg || params->rgdispidNamedArgs || !result)
         return E_UNEXPECTED;
     if (FAILED(c->invoke_hr))
         return c->invoke_hr;

@@ -272,6 +272,11 @@ void round_places()
         {__LINE__, 1e300, 2, S_OK, "1e300"},
         {__LINE__, 4503599627370497.0, 0, S_OK, "4503599627370497"},
         {__LINE__, 2251799813685248.5, 0, S_OK, "2251799813685248"},
+        /* 8.75 and 87.5 with every bit below the tie set: above it */
+        {__LINE__, 0.875, 1, S_OK, "0.9"},
+        {__LINE__, -0.875, 1, S_OK, "-0.9"},
+        {__LINE__, 0.0875, 2, S_OK, "0.09"},
+        {__LINE__, 0.625, 1, S_OK, "0.6"},
         {__LINE__, 0.5, -1, E_INVALIDARG, nullptr},
         {__LINE__, nan_value, 2, DISP_E_OVERFLOW, nullptr},
         {__LINE__, -inf, 2, DISP_E_OVERFLOW, nullptr},
@@ -290,10 +295,38 @@ void round_places()
     }
 }
 
+/* A mantissa one bit too wide for the hardware's exact products: the
+   text is rounded once, not the mantissa first. */
+void one_bit_wider()
+{
+    static const struct {
+        int line;
+        const char16_t *text;
+        double r8;
+        float r4;
+    } rows[] = {
+        /* 16777217 * 10: the nearest float is 167772176, not 167772160 */
+        {__LINE__, u"167772170", 167772170.0, 167772176.0f},
+        {__LINE__, u"-1677721.70", -1677721.7, -1677721.75f},
+        /* 9007199254740993 * 10: the nearest double is ...936, not ...920 */
+        {__LINE__, u"90071992547409930", 90071992547409936.0, 90071992547409930.0f},
+        {__LINE__, u"90071992547409.93", 90071992547409.9375, 90071990534144.0f},
+    };
+    for (const auto &r : rows) {
+        double d = 0;
+        float f = 0;
+        HRESULT hr = VarR8FromStr(r.text, 0x409, 0, &d);
+        check::that(hr == S_OK && d == r.r8, __FILE__, r.line, "VarR8FromStr: " + std::to_string(d));
+        hr = VarR4FromStr(r.text, 0x409, 0, &f);
+        check::that(hr == S_OK && f == r.r4, __FILE__, r.line, "VarR4FromStr: " + std::to_string(f));
+    }
+}
+
 } // namespace
 
 int main()
 {
+    one_bit_wider();
     float_range();
     float_once();
     double_range();

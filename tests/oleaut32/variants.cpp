@@ -443,6 +443,11 @@ void markers()
     ULONG flags = 0xDEAD;
     CHECK(GetVarConversionLocaleSetting(&flags) == S_OK && flags != 0xDEAD);
     CHECK(GetVarConversionLocaleSetting(nullptr) == E_INVALIDARG);
+    /* the setting is the process's: what is set is read back */
+    CHECK(SetVarConversionLocaleSetting(LOCALE_USE_NLS) == S_OK);
+    CHECK(GetVarConversionLocaleSetting(&flags) == S_OK && flags == LOCALE_USE_NLS);
+    CHECK(SetVarConversionLocaleSetting(0) == S_OK);
+    CHECK(GetVarConversionLocaleSetting(&flags) == S_OK && flags == 0);
     CHECK(SafeArraySetRecordInfo(nullptr, nullptr) == E_INVALIDARG);
     SAFEARRAY plain = {1, FADF_STATIC, 4, 0, nullptr, {{1, 0}}};
     CHECK(SafeArraySetRecordInfo(&plain, nullptr) == E_INVALIDARG);
