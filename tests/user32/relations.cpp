@@ -1,0 +1,511 @@
+// Windows among windows: GetWindow with every relation on children,
+// grandchildren, top-level and owned windows, before and after the Z order
+// changes; GetTopWindow; GetAncestor; window text read with no room for
+// it; control ids against menus, and the menus DestroyWindow takes with
+// it; what ShowWindow and SetWindowPos return, show and activate; and the
+// previous values that SetWindowLong hands back.
+#include <windows.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "test_class.h"
+
+namespace {
+
+const char class_name[] = "RelationTest";
+const char extra_class[] = "RelationExtra";
+
+HWND named[26];
+
+HWND &win(char letter) { return named[letter - 'A']; }
+
+char letter_of(HWND h)
+{
+    for (int i = 0; i < 26; i++)
+        if (named[i] && named[i] == h)
+            return static_cast<char>('A' + i);
+    return 0;
+}
+
+std::string name_of(HWND h)
+{
+    if (!h)
+        return "0";
+    if (h == GetDesktopWindow())
+        return "desktop";
+    char c = letter_of(h);
+    return c ? std::string(1, c) : std::string("?");
+}
+
+void destroy_named()
+{
+    for (int i = 25; i >= 0; i--)
+        if (named[i]) {
+            if (IsWindow(named[i]))
+                DestroyWindow(named[i]);
+            named[i] = 0;
+        }
+}
+
+HWND make(char letter, DWORD style, HWND parent, HMENU menu = 0, const char *title = "r")
+{
+    HWND h = CreateWindowExA(0, class_name, title, style, 0, 0, 50, 50, parent, menu, GetModuleHandleA(NULL), NULL);
+    win(letter) = h;
+    return h;
+}
+
+// The messages of interest that the test's windows get.
+std::string log_text;
+bool logging;
+
+LRESULT CALLBACK relation_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (logging && letter_of(hwnd)) {
+        char buf[64];
+        buf[0] = 0;
+        switch (message) {
+        case WM_SHOWWINDOW: snprintf(buf, sizeof(buf), "show(%c,%d)", letter_of(hwnd), (int)wParam); break;
+        case WM_GETTEXT: snprintf(buf, sizeof(buf), "gettext(%c,%d)", letter_of(hwnd), (int)wParam); break;
+        case WM_ACTIVATE:
+            snprintf(buf, sizeof(buf), "activate(%c,%d)", letter_of(hwnd), (int)LOWORD(wParam));
+            break;
+        }
+        if (buf[0]) {
+            if (!log_text.empty())
+                log_text += ' ';
+            log_text += buf;
+        }
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// ---- GetWindow ----------------------------------------------------------------
+
+struct relation {
+    char window; // a letter, or D for the desktop
+    UINT code;
+    char expected; // a letter, 0 for none
+};
+
+const char *code_name(UINT code)
+{
+    static const char *const names[] = {"GW_HWNDFIRST", "GW_HWNDLAST", "GW_HWNDNEXT", "GW_HWNDPREV",
+                                        "GW_OWNER",     "GW_CHILD",    "GW_ENABLEDPOPUP"};
+    return code < 7 ? names[code] : "?";
+}
+
+void check_relations(const relation *rows, size_t count, const char *stage)
+{
+    for (size_t i = 0; i < count; i++) {
+        const relation &r = rows[i];
+        HWND h = r.window == 'D' ? GetDesktopWindow() : win(r.window);
+        HWND expected = r.expected ? win(r.expected) : 0;
+        HWND got = GetWindow(h, r.code);
+        CHECK_MSG(got == expected, std::string(stage) + ": GetWindow(" + r.window + ", " + code_name(r.code) +
+                                       ") is " + name_of(expected) + ", got " + name_of(got));
+    }
+}
+
+void test_get_window()
+{
+    // Top level, oldest first: X, P (with children A, B, C, and G in A),
+    // O owned by P, Y.  The Z order: Y O P X; P's children A B C.
+    make('X', WS_POPUP, 0);
+    make('P', WS_POPUP, 0);
+    make('A', WS_CHILD, win('P'));
+    make('B', WS_CHILD, win('P'));
+    make('C', WS_CHILD, win('P'));
+    make('G', WS_CHILD, win('A'));
+    make('O', WS_POPUP, win('P'));
+    make('Y', WS_POPUP, 0);
+    static const relation first[] = {
+        {'A', GW_HWNDFIRST, 'A'}, {'B', GW_HWNDFIRST, 'A'}, {'C', GW_HWNDFIRST, 'A'}, {'A', GW_HWNDLAST, 'C'},
+        {'B', GW_HWNDLAST, 'C'},  {'C', GW_HWNDLAST, 'C'},  {'A', GW_HWNDNEXT, 'B'},  {'B', GW_HWNDNEXT, 'C'},
+        {'C', GW_HWNDNEXT, 0},    {'A', GW_HWNDPREV, 0},    {'B', GW_HWNDPREV, 'A'},  {'C', GW_HWNDPREV, 'B'},
+        {'P', GW_CHILD, 'A'},     {'A', GW_CHILD, 'G'},     {'B', GW_CHILD, 0},       {'G', GW_CHILD, 0},
+        {'G', GW_HWNDFIRST, 'G'}, {'G', GW_HWNDLAST, 'G'},  {'G', GW_HWNDNEXT, 0},    {'G', GW_HWNDPREV, 0},
+        {'A', GW_OWNER, 0},       {'G', GW_OWNER, 0},       {'P', GW_OWNER, 0},       {'O', GW_OWNER, 'P'},
+        {'O', GW_CHILD, 0},       {'Y', GW_HWNDFIRST, 'Y'}, {'X', GW_HWNDFIRST, 'Y'}, {'O', GW_HWNDFIRST, 'Y'},
+        {'Y', GW_HWNDLAST, 'X'},  {'P', GW_HWNDLAST, 'X'},  {'Y', GW_HWNDNEXT, 'O'},  {'O', GW_HWNDNEXT, 'P'},
+        {'P', GW_HWNDNEXT, 'X'},  {'X', GW_HWNDNEXT, 0},    {'Y', GW_HWNDPREV, 0},    {'O', GW_HWNDPREV, 'Y'},
+        {'P', GW_HWNDPREV, 'O'},  {'X', GW_HWNDPREV, 'P'},  {'D', GW_CHILD, 'Y'},     {'D', GW_OWNER, 0},
+        {'D', GW_HWNDNEXT, 0},    {'D', GW_HWNDPREV, 0},
+    };
+    check_relations(first, sizeof(first) / sizeof(first[0]), "as created");
+    CHECK_MSG(GetTopWindow(NULL) == win('Y'), "GetTopWindow(NULL) is the top of the desktop's windows");
+    CHECK_MSG(GetTopWindow(GetDesktopWindow()) == win('Y'), "and so is GetTopWindow of the desktop");
+    CHECK_MSG(GetTopWindow(win('P')) == win('A'), "GetTopWindow of a parent is its first child");
+    CHECK_MSG(GetTopWindow(win('B')) == NULL, "GetTopWindow of a window without children is NULL");
+
+    // C to the top of its siblings, Y to the bottom.
+    SetWindowPos(win('C'), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(win('Y'), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    static const relation second[] = {
+        {'A', GW_HWNDFIRST, 'C'}, {'B', GW_HWNDLAST, 'B'}, {'C', GW_HWNDPREV, 0},  {'C', GW_HWNDNEXT, 'A'},
+        {'A', GW_HWNDPREV, 'C'},  {'B', GW_HWNDNEXT, 0},   {'P', GW_CHILD, 'C'},   {'X', GW_HWNDFIRST, 'O'},
+        {'X', GW_HWNDLAST, 'Y'},  {'X', GW_HWNDNEXT, 'Y'}, {'Y', GW_HWNDPREV, 'X'}, {'Y', GW_HWNDNEXT, 0},
+        {'O', GW_HWNDPREV, 0},    {'D', GW_CHILD, 'O'},
+    };
+    check_relations(second, sizeof(second) / sizeof(second[0]), "after the moves");
+    CHECK_MSG(GetTopWindow(NULL) == win('O'), "GetTopWindow(NULL) follows the Z order");
+
+    // A child that goes away takes its place in the list with it.
+    DestroyWindow(win('A'));
+    win('A') = win('G') = 0;
+    static const relation third[] = {
+        {'C', GW_HWNDNEXT, 'B'}, {'B', GW_HWNDPREV, 'C'}, {'P', GW_CHILD, 'C'}, {'C', GW_HWNDLAST, 'B'}};
+    check_relations(third, sizeof(third) / sizeof(third[0]), "after A is destroyed");
+
+    // Relations that are none.
+    static const UINT bad_codes[] = {GW_ENABLEDPOPUP + 1, 100, 0xffffffff};
+    for (UINT code : bad_codes) {
+        SetLastError(0);
+        CHECK_MSG(GetWindow(win('B'), code) == NULL && GetLastError() == ERROR_INVALID_GW_COMMAND,
+                  "GetWindow with relation " + std::to_string(code) + ": NULL, ERROR_INVALID_GW_COMMAND");
+    }
+    const HWND bad = (HWND)(ULONG_PTR)0x12345678;
+    for (UINT code = GW_HWNDFIRST; code <= GW_CHILD; code++) {
+        SetLastError(0);
+        CHECK_MSG(GetWindow(bad, code) == NULL && GetLastError() == ERROR_INVALID_WINDOW_HANDLE,
+                  std::string("GetWindow of a made-up window, ") + code_name(code) +
+                      ": NULL, ERROR_INVALID_WINDOW_HANDLE");
+    }
+    SetLastError(0);
+    CHECK_MSG(GetTopWindow(bad) == NULL && GetLastError() == ERROR_INVALID_WINDOW_HANDLE,
+              "GetTopWindow of a made-up window: NULL, ERROR_INVALID_WINDOW_HANDLE");
+    destroy_named();
+}
+
+// GetParent and GetAncestor of owned and child windows, three deep.
+void test_ancestors()
+{
+    // T owns U (a popup), U owns V (overlapped); K is T's child, L K's.
+    make('T', WS_POPUP, 0);
+    make('U', WS_POPUP, win('T'));
+    make('V', WS_OVERLAPPED, win('U'));
+    make('K', WS_CHILD, win('T'));
+    make('L', WS_CHILD, win('K'));
+    const struct {
+        char window;
+        const char *parent, *ga_parent, *ga_root, *ga_rootowner;
+    } cases[] = {
+        {'T', "0", "desktop", "T", "T"}, {'U', "T", "desktop", "U", "T"}, {'V', "0", "desktop", "V", "V"},
+        {'K', "T", "T", "T", "T"},       {'L', "K", "K", "T", "T"},
+    };
+    for (const auto &c : cases) {
+        std::string what(1, c.window);
+        HWND h = win(c.window);
+        CHECK_TEXT(name_of(GetParent(h)), c.parent, what + ": GetParent");
+        CHECK_TEXT(name_of(GetAncestor(h, GA_PARENT)), c.ga_parent, what + ": GA_PARENT");
+        CHECK_TEXT(name_of(GetAncestor(h, GA_ROOT)), c.ga_root, what + ": GA_ROOT");
+        CHECK_TEXT(name_of(GetAncestor(h, GA_ROOTOWNER)), c.ga_rootowner, what + ": GA_ROOTOWNER");
+        CHECK_MSG(GetAncestor(h, 0) == NULL && GetAncestor(h, 4) == NULL, what + ": GetAncestor of no kind");
+    }
+    CHECK_MSG(GetWindow(win('V'), GW_OWNER) == win('U'), "V's owner is U all the same");
+    CHECK_MSG(IsChild(win('T'), win('L')) && IsChild(win('K'), win('L')) && !IsChild(win('T'), win('U')) &&
+                  !IsChild(win('L'), win('K')) && !IsChild(win('T'), win('T')),
+              "IsChild follows parents, not owners");
+    HWND desktop = GetDesktopWindow();
+    CHECK_MSG(GetParent(desktop) == NULL && GetAncestor(desktop, GA_PARENT) == NULL &&
+                  GetAncestor(desktop, GA_ROOT) == NULL,
+              "the desktop has no parent and no root");
+    destroy_named();
+}
+
+// ---- window text without room -------------------------------------------------
+
+void test_text_without_room()
+{
+    HWND w = make('W', WS_POPUP, 0, 0, "Hello");
+    HWND e = make('E', WS_POPUP, 0, 0, "");
+    CHECK_MSG(GetWindowTextLengthA(w) == 5 && GetWindowTextLengthW(w) == 5, "GetWindowTextLength of Hello");
+    CHECK_MSG(GetWindowTextLengthA(e) == 0 && GetWindowTextLengthW(e) == 0, "GetWindowTextLength of no title");
+    static const int sizes[] = {0, -1, -100};
+    for (int size : sizes) {
+        std::string what = "size " + std::to_string(size);
+        char a[8];
+        memset(a, 'z', sizeof(a));
+        WCHAR u[8];
+        for (WCHAR &c : u)
+            c = u'z';
+        CHECK_MSG(GetWindowTextA(w, a, size) == 0 && a[0] == 'z', "GetWindowTextA of " + what + ": 0, untouched");
+        CHECK_MSG(GetWindowTextW(w, u, size) == 0 && u[0] == u'z', "GetWindowTextW of " + what + ": 0, untouched");
+    }
+    CHECK_MSG(GetWindowTextA(w, NULL, 8) == 0 && GetWindowTextW(w, NULL, 8) == 0, "a NULL buffer: 0");
+    char a[8];
+    memset(a, 'z', sizeof(a));
+    CHECK_MSG(GetWindowTextA(w, a, 1) == 0 && a[0] == 0 && a[1] == 'z', "GetWindowTextA of size 1: empty text");
+    CHECK_MSG(GetWindowTextA(w, a, 3) == 2 && !strcmp(a, "He") && a[3] == 'z', "GetWindowTextA of size 3: He");
+    CHECK_MSG(GetWindowTextA(w, a, 6) == 5 && !strcmp(a, "Hello"), "GetWindowTextA of size 6: all of it");
+    WCHAR u[8];
+    for (WCHAR &c : u)
+        c = u'z';
+    CHECK_MSG(GetWindowTextW(w, u, 1) == 0 && u[0] == 0 && u[1] == u'z', "GetWindowTextW of size 1: empty text");
+    CHECK_MSG(GetWindowTextW(w, u, 3) == 2 && u[0] == u'H' && u[1] == u'e' && u[2] == 0,
+              "GetWindowTextW of size 3: He");
+    memset(a, 'z', sizeof(a));
+    CHECK_MSG(GetWindowTextA(e, a, 8) == 0 && a[0] == 0, "GetWindowTextA of no title: empty");
+
+    const HWND bad = (HWND)(ULONG_PTR)0x12345678;
+    SetLastError(0);
+    CHECK_MSG(GetWindowTextLengthA(bad) == 0 && GetLastError() == ERROR_INVALID_WINDOW_HANDLE,
+              "GetWindowTextLengthA of a made-up window");
+    SetLastError(0);
+    CHECK_MSG(GetWindowTextLengthW(bad) == 0 && GetLastError() == ERROR_INVALID_WINDOW_HANDLE,
+              "GetWindowTextLengthW of a made-up window");
+    SetLastError(0);
+    CHECK_MSG(GetWindowTextW(bad, u, 8) == 0 && GetLastError() == ERROR_INVALID_WINDOW_HANDLE,
+              "GetWindowTextW of a made-up window");
+    destroy_named();
+}
+
+// ---- ids and menus ------------------------------------------------------------
+
+void test_ids_and_menus()
+{
+    make('P', WS_POPUP, 0);
+    HWND c = make('C', WS_CHILD, win('P'), (HMENU)1234);
+    CHECK_MSG(GetDlgCtrlID(c) == 1234 && GetWindowLongA(c, GWL_ID) == 1234, "a child's hMenu is its id");
+    CHECK_MSG(GetDlgItem(win('P'), 1234) == c, "GetDlgItem finds it by the id");
+    CHECK_MSG(SetWindowLongA(c, GWL_ID, 77) == 1234, "SetWindowLong(GWL_ID) returns the id before");
+    CHECK_MSG(GetDlgCtrlID(c) == 77 && GetDlgItem(win('P'), 77) == c && GetDlgItem(win('P'), 1234) == NULL,
+              "and the id is the new one");
+
+    // A window that is no child has no id; its hMenu is a menu.
+    HMENU menu = CreateMenu();
+    HMENU sub = CreatePopupMenu();
+    AppendMenuA(sub, MF_STRING, 10, "Open");
+    AppendMenuA(menu, MF_POPUP, (UINT_PTR)sub, "File");
+    HWND t = make('T', WS_POPUP | WS_CAPTION, 0, menu);
+    HWND o = make('O', WS_OVERLAPPED | WS_CAPTION, 0, 0);
+    CHECK_MSG(GetDlgCtrlID(t) == 0, "a popup with a menu has no control id");
+    CHECK_MSG(GetDlgCtrlID(o) == 0 && GetWindowLongA(o, GWL_ID) == 0, "an overlapped window without one neither");
+    CHECK_MSG(GetMenu(t) == menu && GetMenu(o) == NULL, "GetMenu is the menu given");
+    SetLastError(0);
+    CHECK_MSG(!CreateWindowExA(0, class_name, "x", WS_POPUP, 0, 0, 5, 5, 0, (HMENU)1234, GetModuleHandleA(NULL), NULL) &&
+                  GetLastError() == ERROR_INVALID_MENU_HANDLE,
+              "a top-level window with an hMenu that is no menu is refused");
+
+    // DestroyWindow destroys the window's menu and its submenus; a menu
+    // handle used as a child's id, or one a window no longer has, stays.
+    HMENU as_id = CreateMenu();
+    HWND k = make('K', WS_CHILD, t, as_id);
+    HMENU old = CreateMenu();
+    HMENU replaced = CreateMenu();
+    HWND r = make('R', WS_POPUP, 0, old);
+    CHECK_MSG(SetMenu(r, replaced) && GetMenu(r) == replaced, "SetMenu replaces R's menu");
+    CHECK_MSG(IsMenu(old), "SetMenu leaves the menu before alone");
+    HMENU dropped = CreateMenu();
+    HWND s = make('S', WS_POPUP, 0, dropped);
+    SetMenu(s, NULL);
+
+    CHECK(DestroyWindow(k));
+    win('K') = 0;
+    CHECK_MSG(IsMenu(as_id), "a menu handle that was a child's id survives the child");
+    CHECK(DestroyWindow(t));
+    win('T') = 0;
+    CHECK_MSG(!IsMenu(menu) && !IsMenu(sub), "a top-level window's menu goes with it, submenus too");
+    CHECK(DestroyWindow(r));
+    win('R') = 0;
+    CHECK_MSG(!IsMenu(replaced) && IsMenu(old), "R's menu at the end goes, the one it had before stays");
+    CHECK(DestroyWindow(s));
+    win('S') = 0;
+    CHECK_MSG(IsMenu(dropped), "a menu taken off a window stays");
+
+    // A menu goes with its window also when the window goes with its parent
+    // or owner.
+    HMENU owned_menu = CreateMenu();
+    make('U', WS_POPUP, win('P'), owned_menu);
+    HMENU child_id = CreateMenu();
+    make('L', WS_CHILD, win('P'), child_id);
+    DestroyWindow(win('P'));
+    CHECK_MSG(!IsWindow(win('U')) && !IsMenu(owned_menu), "an owned window's menu goes with it and its owner");
+    CHECK_MSG(IsMenu(child_id), "a child's id does not");
+    win('P') = win('C') = win('U') = win('L') = 0;
+    DestroyMenu(as_id);
+    DestroyMenu(old);
+    DestroyMenu(dropped);
+    DestroyMenu(child_id);
+    destroy_named();
+}
+
+// ---- showing and activating ---------------------------------------------------
+
+void test_show_and_activate()
+{
+    HWND a = make('A', WS_POPUP, 0);
+    HWND b = make('B', WS_POPUP, 0);
+    HWND c = make('C', WS_POPUP, 0);
+    HWND d = make('D', WS_POPUP, 0);
+    SetActiveWindow(NULL);
+    log_text.clear();
+    logging = true;
+    CHECK_MSG(ShowWindow(a, SW_SHOWNA) == FALSE, "ShowWindow of a hidden window returns FALSE");
+    CHECK_MSG(IsWindowVisible(a) && GetActiveWindow() != a, "SW_SHOWNA shows A without activating it");
+    CHECK_MSG(ShowWindow(a, SW_SHOW) == TRUE, "ShowWindow of a visible window returns TRUE");
+    CHECK_MSG(GetActiveWindow() != a, "and does nothing");
+    logging = false;
+    CHECK_TEXT(log_text, "show(A,1)", "A heard of its showing once");
+
+    log_text.clear();
+    logging = true;
+    CHECK_MSG(ShowWindow(b, SW_SHOW) == FALSE, "SW_SHOW on hidden B returns FALSE");
+    logging = false;
+    CHECK_MSG(GetActiveWindow() == b && GetTopWindow(NULL) == b, "and activates it, on top");
+    CHECK_TEXT(log_text, "show(B,1) activate(B,1)", "B is shown, then activated");
+
+    log_text.clear();
+    logging = true;
+    CHECK_MSG(ShowWindow(b, SW_HIDE) == TRUE, "SW_HIDE on visible B returns TRUE");
+    CHECK_MSG(ShowWindow(b, SW_HIDE) == FALSE, "and again FALSE");
+    logging = false;
+    CHECK_MSG(!IsWindowVisible(b) && GetActiveWindow() == a, "the active window hidden, A is activated");
+    CHECK_TEXT(log_text, "show(B,0) activate(B,0) activate(A,1)", "B hidden once, then the activation moves");
+
+    // SetWindowPos shows and hides without WM_SHOWWINDOW, and activates
+    // unless told not to.
+    log_text.clear();
+    logging = true;
+    CHECK(SetWindowPos(c, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+    logging = false;
+    CHECK_MSG(IsWindowVisible(c) && GetActiveWindow() == a && GetTopWindow(NULL) == c,
+              "SWP_SHOWWINDOW | SWP_NOACTIVATE shows C on top, not active");
+    CHECK_TEXT(log_text, "", "without WM_SHOWWINDOW");
+    log_text.clear();
+    logging = true;
+    CHECK(SetWindowPos(d, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE));
+    logging = false;
+    CHECK_MSG(IsWindowVisible(d) && GetActiveWindow() == d, "SWP_SHOWWINDOW alone activates D");
+    CHECK_TEXT(log_text, "activate(A,0) activate(D,1)", "with no WM_SHOWWINDOW either");
+    CHECK(SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+    CHECK_MSG(GetTopWindow(NULL) == a && GetActiveWindow() == d, "SWP_NOACTIVATE: A on top, D still active");
+    CHECK(SetWindowPos(c, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    CHECK_MSG(GetTopWindow(NULL) == c && GetActiveWindow() == c, "without it C is activated");
+    log_text.clear();
+    logging = true;
+    CHECK(SetWindowPos(c, 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER));
+    logging = false;
+    CHECK_MSG(!IsWindowVisible(c) && GetActiveWindow() != c && GetActiveWindow() != NULL,
+              "SWP_HIDEWINDOW on the active window: another is activated");
+    CHECK_MSG(log_text.find("show(") == std::string::npos, "SWP_HIDEWINDOW sends no WM_SHOWWINDOW");
+
+    // A command out of range.
+    SetLastError(0);
+    CHECK_MSG(ShowWindow(c, SW_MAX + 1) == FALSE && GetLastError() == ERROR_INVALID_SHOWWIN_COMMAND,
+              "ShowWindow of no command: FALSE, ERROR_INVALID_SHOWWIN_COMMAND");
+    SetLastError(0);
+    CHECK_MSG(ShowWindow(a, -1) == FALSE && GetLastError() == ERROR_INVALID_SHOWWIN_COMMAND && IsWindowVisible(a),
+              "ShowWindow of a negative command does nothing");
+
+    // A child: ShowWindow returns the same, and never activates.
+    HWND k = make('K', WS_CHILD, a);
+    CHECK_MSG(ShowWindow(k, SW_SHOW) == FALSE && ShowWindow(k, SW_SHOW) == TRUE, "a child's ShowWindow returns");
+    CHECK_MSG(GetActiveWindow() != k, "a child is never active");
+    CHECK_MSG(ShowWindow(k, SW_HIDE) == TRUE && !IsWindowVisible(k), "the child hides");
+    destroy_named();
+}
+
+// ---- previous values of SetWindowLong -----------------------------------------
+
+LRESULT CALLBACK other_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void test_previous_longs()
+{
+    HWND p = make('P', WS_POPUP, 0);
+    HWND o = make('O', WS_POPUP, 0);
+    HWND w = CreateWindowExA(WS_EX_TOOLWINDOW, extra_class, "w", WS_POPUP | WS_SYSMENU, 0, 0, 10, 10, p, 0,
+                             GetModuleHandleA(NULL), NULL);
+    win('W') = w;
+    HWND c = make('C', WS_CHILD, p, (HMENU)9);
+    if (!CHECK(w && c))
+        return;
+    const struct {
+        HWND *window;
+        int index;
+        LONG value;
+        LONG before;
+        const char *what;
+    } cases[] = {
+        {&w, GWL_STYLE, (LONG)(WS_POPUP | WS_BORDER), (LONG)(WS_POPUP | WS_SYSMENU), "GWL_STYLE"},
+        {&w, GWL_STYLE, (LONG)WS_POPUP, (LONG)(WS_POPUP | WS_BORDER), "GWL_STYLE again"},
+        {&w, GWL_EXSTYLE, WS_EX_CLIENTEDGE, WS_EX_TOOLWINDOW, "GWL_EXSTYLE"},
+        {&w, GWL_EXSTYLE, 0, WS_EX_CLIENTEDGE, "GWL_EXSTYLE again"},
+        {&w, GWL_USERDATA, 0x1234, 0, "GWL_USERDATA"},
+        {&w, GWL_USERDATA, -5, 0x1234, "GWL_USERDATA again"},
+        {&w, GWL_HINSTANCE, 0x400000, (LONG)GetModuleHandleA(NULL), "GWL_HINSTANCE"},
+        {&w, GWL_HINSTANCE, (LONG)GetModuleHandleA(NULL), 0x400000, "GWL_HINSTANCE back"},
+        {&c, GWL_ID, 10, 9, "GWL_ID"},
+        {&c, GWL_ID, 11, 10, "GWL_ID again"},
+        {&w, 0, 0x11111111, 0, "extra bytes 0..3"},
+        {&w, 4, 0x22222222, 0, "extra bytes 4..7"},
+        {&w, 0, 0x33333333, 0x11111111, "extra bytes 0..3 again"},
+        {&w, 2, 0x44444444, 0x22223333, "extra bytes 2..5"},
+        {&w, GWL_HWNDPARENT, (LONG)o, (LONG)p, "GWL_HWNDPARENT of an owned window"},
+        {&w, GWL_HWNDPARENT, 0, (LONG)o, "GWL_HWNDPARENT again"},
+    };
+    for (const auto &k : cases) {
+        std::string what = k.what;
+        SetLastError(0xdead);
+        LONG before = SetWindowLongA(*k.window, k.index, k.value);
+        CHECK_MSG(before == k.before, what + ": returns the value before, got " + std::to_string(before));
+        LONG now = GetWindowLongA(*k.window, k.index);
+        CHECK_MSG(now == k.value, what + ": the new value is there, got " + std::to_string(now));
+        if (before == 0)
+            CHECK_MSG(GetLastError() == 0xdead, what + ": a value of 0 before is no error");
+    }
+    CHECK_MSG(GetWindow(w, GW_OWNER) == NULL, "the owner follows GWL_HWNDPARENT");
+    CHECK_MSG(GetWindowLongA(w, 0) == 0x44443333 && GetWindowLongA(w, 4) == 0x22224444,
+              "the bytes of the overlapping writes");
+    CHECK_MSG(GetWindowWord(w, 6) == 0x2222 && SetWindowWord(w, 6, 0x5555) == 0x2222 &&
+                  GetWindowLongA(w, 4) == 0x55554444,
+              "SetWindowWord returns the word before, and writes two bytes");
+
+    // The procedure, in both character sets.
+    WNDPROC before = (WNDPROC)SetWindowLongA(w, GWL_WNDPROC, (LONG)other_proc);
+    CHECK_MSG(before == relation_proc, "GWL_WNDPROC returns the procedure before");
+    CHECK_MSG((WNDPROC)GetWindowLongA(w, GWL_WNDPROC) == other_proc, "and the new one is there");
+    CHECK_MSG((WNDPROC)SetWindowLongA(w, GWL_WNDPROC, (LONG)relation_proc) == other_proc,
+              "setting it back returns the one set");
+
+    // Indices that are none.
+    static const int bad_indices[] = {-100, -2, 1000};
+    for (int index : bad_indices) {
+        SetLastError(0);
+        CHECK_MSG(SetWindowLongA(w, index, 1) == 0 && GetLastError() == ERROR_INVALID_INDEX,
+                  "SetWindowLong at " + std::to_string(index) + ": ERROR_INVALID_INDEX");
+        SetLastError(0);
+        CHECK_MSG(GetWindowLongA(w, index) == 0 && GetLastError() == ERROR_INVALID_INDEX,
+                  "GetWindowLong at " + std::to_string(index) + ": ERROR_INVALID_INDEX");
+    }
+    DestroyWindow(w);
+    win('W') = 0;
+    destroy_named();
+}
+
+} // namespace
+
+int main()
+{
+    WNDCLASSA cls = {};
+    cls.lpfnWndProc = relation_proc;
+    cls.hInstance = GetModuleHandleA(NULL);
+    cls.lpszClassName = extra_class;
+    cls.cbWndExtra = 8;
+    if (!CHECK(register_test_class(class_name, relation_proc)) || !CHECK(RegisterClassA(&cls) != 0))
+        return check::summary("user32_relations");
+    test_get_window();
+    test_ancestors();
+    test_text_without_room();
+    test_ids_and_menus();
+    test_show_and_activate();
+    test_previous_longs();
+    return check::summary("user32_relations");
+}
