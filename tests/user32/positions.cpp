@@ -576,6 +576,133 @@ void test_first_show()
     destroy_named();
 }
 
+// ---- visible windows created and destroyed ------------------------------------
+
+// A window created visible is shown by a move of its own, and a visible
+// window that is destroyed is hidden first: the records of those moves.
+bool visible_at_destroy;
+
+LRESULT CALLBACK destroy_noting_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY && hwnd == win('W'))
+        visible_at_destroy = (GetWindowLongA(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+    return position_proc(hwnd, message, wParam, lParam);
+}
+
+void test_visible_lives()
+{
+    make('P', WS_POPUP | WS_VISIBLE, 0, 100, 100, 500, 400, 0);
+    const struct {
+        DWORD style;
+        const char *created, *destroyed;
+    } cases[] = {
+        {WS_POPUP, "size(W,0,60,40) move(W,30,40) show(W,1) changing(W,0,30,40,60,40,NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|SHOWWINDOW) "
+                   "changed(W,0,30,40,60,40,NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|SHOWWINDOW|NOCLIENTSIZE|NOCLIENTMOVE)",
+         "changing(W,0,30,40,60,40,NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|HIDEWINDOW) "
+         "changed(W,0,30,40,60,40,NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|HIDEWINDOW|NOCLIENTSIZE|NOCLIENTMOVE)"},
+        {WS_CHILD, "size(W,0,60,40) move(W,30,40) show(W,1) changing(W,0,30,40,60,40,NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|SHOWWINDOW) "
+                   "changed(W,0,30,40,60,40,NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|SHOWWINDOW|NOCLIENTSIZE|NOCLIENTMOVE)",
+         "show(W,0) changing(W,0,30,40,60,40,NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|HIDEWINDOW) "
+         "changed(W,0,30,40,60,40,NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|HIDEWINDOW|NOCLIENTSIZE|NOCLIENTMOVE)"},
+    };
+    for (const auto &c : cases) {
+        std::string what = c.style & WS_CHILD ? "a child" : "a popup";
+        // Activation and painting are not looked at here.
+        auto keep = [](const std::string &log) {
+            std::string out;
+            size_t i = 0;
+            while (i < log.size()) {
+                size_t end = log.find(' ', i);
+                if (end == std::string::npos)
+                    end = log.size();
+                std::string entry = log.substr(i, end - i);
+                if (entry.compare(0, 6, "minmax") && entry.compare(0, 5, "calc(")) {
+                    if (!out.empty())
+                        out += ' ';
+                    out += entry;
+                }
+                i = end + 1;
+            }
+            return out;
+        };
+        log_text.clear();
+        logging = true;
+        naming_next = 'W';
+        HWND w = CreateWindowExA(WS_EX_NOACTIVATE, class_name, "w", c.style | WS_VISIBLE, 30, 40, 60, 40,
+                                 c.style & WS_CHILD ? win('P') : 0, 0, GetModuleHandleA(NULL), NULL);
+        naming_next = 0;
+        logging = false;
+        CHECK_TEXT(keep(log_text), c.created, what + " created visible");
+        SetWindowLongA(w, GWL_WNDPROC, (LONG)destroy_noting_proc);
+        visible_at_destroy = true;
+        log_text.clear();
+        logging = true;
+        DestroyWindow(w);
+        logging = false;
+        win('W') = 0;
+        CHECK_TEXT(keep(log_text), c.destroyed, what + " destroyed while visible is hidden first");
+        CHECK_MSG(!visible_at_destroy, what + ": hidden by WM_DESTROY");
+    }
+    destroy_named();
+}
+
+// A window created minimised or maximised takes that place at once.
+void test_created_min_max()
+{
+    const int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
+    const int cap = GetSystemMetrics(SM_CYCAPTION);
+    const int mx = GetSystemMetrics(SM_CXMINIMIZED), my = GetSystemMetrics(SM_CYMINIMIZED);
+    make('P', WS_POPUP, 0, 100, 100, 400, 300, 0);
+    make('A', WS_CHILD, 0, 0, 0, 10, 10, win('P'));
+    const struct {
+        DWORD style;
+        RECT rect; // in P's client coordinates
+        int size_kind;
+        const char *what;
+    } cases[] = {
+        {WS_CHILD | WS_MAXIMIZE | WS_CAPTION | WS_THICKFRAME, {-fx, -fy - cap, 400 + fx, 300 + fy}, SIZE_MAXIMIZED,
+         "a maximised child fills the client area, its frame outside"},
+        {WS_CHILD | WS_MAXIMIZE, {0, 0, 400, 300}, SIZE_MAXIMIZED, "a frameless maximised child"},
+        {WS_CHILD | WS_MINIMIZE, {0, 300 - my, mx, 300}, SIZE_MINIMIZED, "a minimised child at the bottom left"},
+        {WS_CHILD | WS_MINIMIZE | WS_MAXIMIZE, {0, 300 - my, mx, 300}, SIZE_MINIMIZED,
+         "minimised wins over maximised"},
+    };
+    for (const auto &c : cases) {
+        std::string what = c.what;
+        log_text.clear();
+        logging = true;
+        naming_next = 'W';
+        HWND w = CreateWindowExA(0, class_name, "w", c.style, 5, 5, 50, 50, win('P'), 0, GetModuleHandleA(NULL), NULL);
+        naming_next = 0;
+        logging = false;
+        RECT r;
+        GetWindowRect(w, &r);
+        MapWindowPoints(NULL, win('P'), (POINT *)&r, 2);
+        CHECK_TEXT(rect_text(r), rect_text(c.rect), what);
+        CHECK_MSG(GetWindow(win('P'), GW_CHILD) == w, what + ": it goes to the top of its siblings");
+        size_t last = log_text.rfind("size(W,");
+        char buf[32];
+        snprintf(buf, sizeof(buf), "size(W,%d,", c.size_kind);
+        CHECK_MSG(last != std::string::npos && log_text.compare(last, strlen(buf), buf) == 0,
+                  what + ": the last WM_SIZE says how, in " + log_text);
+        CHECK_MSG(IsIconic(w) == ((c.style & WS_MINIMIZE) != 0) && IsZoomed(w) == (c.size_kind == SIZE_MAXIMIZED),
+                  what + ": IsIconic and IsZoomed");
+        DestroyWindow(w);
+        win('W') = 0;
+    }
+    // A top-level window: over the screen, on top, and no more topmost
+    // than before.
+    HWND t = make('T', WS_POPUP, WS_EX_TOPMOST, 0, 0, 10, 10, 0);
+    HWND m = make('M', WS_POPUP | WS_MAXIMIZE, 0, 5, 5, 50, 50, 0);
+    RECT r;
+    GetWindowRect(m, &r);
+    CHECK_TEXT(rect_text(r), rect_text(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}),
+               "a maximised frameless popup covers the screen");
+    CHECK_MSG(!(GetWindowLongA(m, GWL_EXSTYLE) & WS_EX_TOPMOST), "and is not made topmost");
+    CHECK_MSG(GetTopWindow(NULL) == t && GetWindow(t, GW_HWNDNEXT) == m, "it lies at the top of the plain band");
+    destroy_named();
+}
+
 // ---- client rectangles ------------------------------------------------------
 
 void test_client_rects()
@@ -667,6 +794,9 @@ void test_client_rects()
                       child && c.menu ? (HMENU)5 : menu);
         if (!CHECK_MSG(w != 0, what + ": created"))
             continue;
+        CHECK_MSG((DWORD)GetWindowLongA(w, GWL_EXSTYLE) == c.ex_style &&
+                      (DWORD)GetWindowLongA(w, GWL_STYLE) == c.style,
+                  what + ": the styles are as given, no bit added");
         POINT origin = child ? POINT{parent_client.x + 50, parent_client.y + 60} : POINT{50, 60};
         for (int sized = 0; sized < 2; sized++) {
             int cx = sized ? 250 : 300, cy = sized ? 180 : 200;
@@ -845,6 +975,8 @@ int main()
     test_track_sizes();
     test_nozorder_topmost();
     test_first_show();
+    test_visible_lives();
+    test_created_min_max();
     test_client_rects();
     test_mapping();
     test_bad_handles();
