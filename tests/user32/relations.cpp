@@ -490,6 +490,254 @@ void test_previous_longs()
     destroy_named();
 }
 
+// ---- enumeration and search -----------------------------------------------------
+
+struct enum_state {
+    std::string seen;
+    char stop_at; // the callback returns FALSE at this window
+    LPARAM cookie;
+    bool cookie_ok;
+};
+
+BOOL CALLBACK enum_note(HWND hwnd, LPARAM param)
+{
+    enum_state *s = (enum_state *)param;
+    s->cookie_ok = s->cookie_ok && s->cookie == 0x5eed;
+    char c = letter_of(hwnd);
+    if (c)
+        s->seen += c;
+    return !(c && c == s->stop_at);
+}
+
+struct other_window_thread {
+    HANDLE ready, stop;
+    HWND window;
+};
+
+DWORD WINAPI window_thread_main(void *arg)
+{
+    other_window_thread *o = (other_window_thread *)arg;
+    o->window = CreateWindowExA(0, class_name, "other", WS_POPUP, 0, 0, 5, 5, 0, 0, GetModuleHandleA(NULL), NULL);
+    SetEvent(o->ready);
+    WaitForSingleObject(o->stop, 20000);
+    DestroyWindow(o->window);
+    return 0;
+}
+
+DWORD WINAPI empty_thread_main(void *arg)
+{
+    WaitForSingleObject((HANDLE)arg, 20000);
+    return 0;
+}
+
+void test_enumeration()
+{
+    // Top level: X, P (children A, B; G in A), O owned by P, Y; Z order
+    // Y O P X.  T is another thread's, created last (on top).
+    make('X', WS_POPUP, 0);
+    make('P', WS_POPUP, 0);
+    make('A', WS_CHILD, win('P'));
+    make('B', WS_CHILD, win('P'));
+    make('G', WS_CHILD, win('A'));
+    make('O', WS_POPUP, win('P'));
+    make('Y', WS_POPUP, 0);
+    other_window_thread o = {CreateEventA(NULL, FALSE, FALSE, NULL), CreateEventA(NULL, TRUE, FALSE, NULL), 0};
+    HANDLE thread = CreateThread(NULL, 0, window_thread_main, &o, 0, NULL);
+    CHECK(WaitForSingleObject(o.ready, 20000) == WAIT_OBJECT_0);
+    win('T') = o.window;
+
+    enum_state s = {"", 0, 0x5eed, true};
+    CHECK_MSG(EnumWindows(enum_note, (LPARAM)&s) == TRUE, "EnumWindows to the end returns TRUE");
+    CHECK_TEXT(s.seen, "TYOPX", "EnumWindows: the top-level windows of every thread, in Z order");
+    CHECK_MSG(s.cookie_ok, "EnumWindows hands the callback its parameter");
+    s = {"", 'O', 0x5eed, true};
+    CHECK_MSG(EnumWindows(enum_note, (LPARAM)&s) == FALSE, "EnumWindows stopped returns FALSE");
+    CHECK_TEXT(s.seen, "TYO", "and stops where the callback said so");
+
+    s = {"", 0, 0x5eed, true};
+    EnumChildWindows(win('P'), enum_note, (LPARAM)&s);
+    CHECK_TEXT(s.seen, "AGB", "EnumChildWindows: the descendants, each before its own children");
+    CHECK_MSG(s.cookie_ok, "EnumChildWindows hands the callback its parameter");
+    s = {"", 'G', 0x5eed, true};
+    EnumChildWindows(win('P'), enum_note, (LPARAM)&s);
+    CHECK_TEXT(s.seen, "AG", "EnumChildWindows stops where the callback said so");
+    s = {"", 0, 0x5eed, true};
+    EnumChildWindows(win('B'), enum_note, (LPARAM)&s);
+    CHECK_TEXT(s.seen, "", "EnumChildWindows of a window without children calls nothing");
+
+    s = {"", 0, 0x5eed, true};
+    CHECK_MSG(EnumThreadWindows(GetCurrentThreadId(), enum_note, (LPARAM)&s) == TRUE,
+              "EnumThreadWindows to the end returns TRUE");
+    CHECK_TEXT(s.seen, "YOPX", "EnumThreadWindows: this thread's top-level windows, no child, in Z order");
+    s = {"", 0, 0x5eed, true};
+    CHECK_MSG(EnumThreadWindows(GetWindowThreadProcessId(o.window, NULL), enum_note, (LPARAM)&s) == TRUE,
+              "EnumThreadWindows of the other thread");
+    CHECK_TEXT(s.seen, "T", "the other thread's window alone");
+    s = {"", 'O', 0x5eed, true};
+    CHECK_MSG(EnumThreadWindows(GetCurrentThreadId(), enum_note, (LPARAM)&s) == FALSE,
+              "EnumThreadWindows stopped returns FALSE");
+    CHECK_TEXT(s.seen, "YO", "and stops there");
+    HANDLE quit = CreateEventA(NULL, TRUE, FALSE, NULL);
+    DWORD empty_id = 0;
+    HANDLE empty = CreateThread(NULL, 0, empty_thread_main, quit, 0, &empty_id);
+    s = {"", 0, 0x5eed, true};
+    CHECK_MSG(EnumThreadWindows(empty_id, enum_note, (LPARAM)&s) == FALSE && s.seen.empty(),
+              "EnumThreadWindows of a thread without windows returns FALSE");
+    SetEvent(quit);
+    WaitForSingleObject(empty, 20000);
+    CloseHandle(empty);
+    CloseHandle(quit);
+
+    SetEvent(o.stop);
+    WaitForSingleObject(thread, 20000);
+    CloseHandle(thread);
+    CloseHandle(o.ready);
+    CloseHandle(o.stop);
+    win('T') = 0;
+    destroy_named();
+}
+
+const char find_class[] = "RelationFind";
+
+void test_find_window()
+{
+    WNDCLASSA cls = {};
+    cls.lpfnWndProc = relation_proc;
+    cls.hInstance = GetModuleHandleA(NULL);
+    cls.lpszClassName = find_class;
+    ATOM atom = RegisterClassA(&cls);
+    CHECK(atom != 0);
+    // Top level, Z order top first: M ("Beta", find class), N ("alpha"),
+    // L ("Alpha", find class).  P has children C1 ("Alpha", find class),
+    // C2 ("Alpha", the test class), C3 ("", find class) in that order, and
+    // C1 a child K ("Alpha", find class).
+    auto make_in = [&](char letter, const char *cls_name, const char *title, DWORD style, HWND parent) {
+        win(letter) = CreateWindowExA(0, cls_name, title, style, 0, 0, 5, 5, parent, 0, GetModuleHandleA(NULL), NULL);
+        return win(letter);
+    };
+    make_in('P', class_name, "Parent", WS_POPUP, 0);
+    make_in('L', find_class, "Alpha", WS_POPUP, 0);
+    make_in('N', class_name, "alpha", WS_POPUP, 0);
+    make_in('M', find_class, "Beta", WS_POPUP, 0);
+    make_in('C', find_class, "Alpha", WS_CHILD, win('P'));
+    make_in('D', class_name, "Alpha", WS_CHILD, win('P'));
+    make_in('E', find_class, "", WS_CHILD, win('P'));
+    make_in('K', find_class, "Alpha", WS_CHILD, win('C'));
+    const struct {
+        char parent, after; // 0 for none
+        const char *cls;    // "#" for the find class's atom
+        const char *title;
+        char expected;
+    } cases[] = {
+        {0, 0, find_class, NULL, 'M'},
+        {0, 0, "relationfind", NULL, 'M'},
+        {0, 0, "#", NULL, 'M'},
+        {0, 0, NULL, "Alpha", 'N'},
+        {0, 0, NULL, "ALPHA", 'N'},
+        {0, 0, find_class, "alpha", 'L'},
+        {0, 'M', find_class, NULL, 'L'},
+        {0, 'L', find_class, NULL, 0},
+        {0, 0, NULL, "Gamma", 0},
+        {0, 0, "NoSuchClass", NULL, 0},
+        {'P', 0, NULL, NULL, 'C'},
+        {'P', 0, NULL, "Alpha", 'C'},
+        {'P', 'C', NULL, "Alpha", 'D'},
+        {'P', 'C', find_class, NULL, 'E'},
+        {'P', 0, find_class, "", 'E'},
+        {'P', 'E', NULL, NULL, 0},
+        {'P', 'K', NULL, NULL, 0},
+        {'C', 0, NULL, NULL, 'K'},
+        {'D', 0, NULL, NULL, 0},
+    };
+    for (const auto &c : cases) {
+        const char *cls_arg = c.cls && !strcmp(c.cls, "#") ? (const char *)(ULONG_PTR)atom : c.cls;
+        std::string what = std::string("FindWindowExA(") + (c.parent ? std::string(1, c.parent) : "0") + ", " +
+                           (c.after ? std::string(1, c.after) : "0") + ", " + (c.cls ? c.cls : "NULL") + ", " +
+                           (c.title ? std::string("\"") + c.title + "\"" : "NULL") + ")";
+        HWND got = FindWindowExA(c.parent ? win(c.parent) : 0, c.after ? win(c.after) : 0, cls_arg, c.title);
+        CHECK_TEXT(name_of(got), c.expected ? std::string(1, c.expected) : "0", what);
+        if (!c.parent && !c.after) {
+            HWND top = FindWindowA(cls_arg, c.title);
+            CHECK_TEXT(name_of(top), name_of(got), what + ": FindWindowA agrees");
+        }
+    }
+    CHECK_MSG(FindWindowW(u"RELATIONFIND", u"beta") == win('M'), "FindWindowW ignores case too");
+    CHECK_MSG(FindWindowExW(win('P'), win('C'), NULL, u"alpha") == win('D'), "FindWindowExW after a child");
+    destroy_named();
+    UnregisterClassA(find_class, GetModuleHandleA(NULL));
+}
+
+// ---- activation, focus and deferred positions -------------------------------------
+
+void test_activation_returns()
+{
+    HWND a = make('A', WS_POPUP | WS_VISIBLE, 0);
+    HWND b = make('B', WS_POPUP | WS_VISIBLE, 0);
+    HWND k = make('K', WS_CHILD | WS_VISIBLE, a);
+    CHECK_MSG(GetActiveWindow() == b, "the last window created visible is active");
+    CHECK_MSG(SetActiveWindow(a) == b && GetActiveWindow() == a, "SetActiveWindow returns the one before");
+    CHECK_MSG(GetForegroundWindow() == a, "and the foreground window follows");
+    CHECK_MSG(SetActiveWindow(a) == a && GetActiveWindow() == a, "again: itself, nothing changes");
+    CHECK_MSG(SetActiveWindow(k) == a && GetActiveWindow() == a, "a child is never made active");
+    SetLastError(0);
+    CHECK_MSG(SetActiveWindow((HWND)(ULONG_PTR)0x12345678) == NULL && GetLastError() == ERROR_INVALID_WINDOW_HANDLE &&
+                  GetActiveWindow() == a,
+              "a made-up window: NULL, ERROR_INVALID_WINDOW_HANDLE, nothing changes");
+
+    CHECK_MSG(GetFocus() == a, "the active window took the focus");
+    CHECK_MSG(SetFocus(k) == a && GetFocus() == k, "SetFocus returns the focus before");
+    CHECK_MSG(SetFocus(k) == k && GetFocus() == k, "again: itself");
+    SetLastError(0);
+    CHECK_MSG(SetFocus((HWND)(ULONG_PTR)0x12345678) == NULL && GetLastError() == ERROR_INVALID_WINDOW_HANDLE &&
+                  GetFocus() == k,
+              "SetFocus of a made-up window: NULL, ERROR_INVALID_WINDOW_HANDLE, the focus stays");
+    CHECK_MSG(SetFocus(b) == k && GetFocus() == b && GetActiveWindow() == b,
+              "the focus into another top-level window activates it");
+    CHECK_MSG(SetFocus(NULL) == b && GetFocus() == NULL && GetActiveWindow() == b,
+              "SetFocus(NULL) drops the focus and keeps the activation");
+    CHECK_MSG(SetForegroundWindow(k) && GetActiveWindow() == a && GetForegroundWindow() == a,
+              "SetForegroundWindow of a child brings its top-level window");
+    CHECK_MSG(SetActiveWindow(NULL) == a && GetActiveWindow() == NULL, "SetActiveWindow(NULL) deactivates");
+    destroy_named();
+}
+
+void test_deferred_positions()
+{
+    SetLastError(0);
+    CHECK_MSG(BeginDeferWindowPos(-1) == NULL && GetLastError() == ERROR_INVALID_PARAMETER,
+              "BeginDeferWindowPos of a negative count: NULL, ERROR_INVALID_PARAMETER");
+    make('P', WS_POPUP, 0);
+    HWND a = make('A', WS_CHILD, win('P'));
+    HWND b = make('B', WS_CHILD, win('P'));
+    HWND c = make('C', WS_CHILD, win('P'));
+    HDWP info = BeginDeferWindowPos(0);
+    CHECK_MSG(info != NULL, "BeginDeferWindowPos(0): room grows as needed");
+    info = DeferWindowPos(info, a, 0, 10, 11, 20, 21, SWP_NOZORDER | SWP_NOACTIVATE);
+    info = DeferWindowPos(info, c, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    info = DeferWindowPos(info, b, HWND_TOP, 30, 31, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    CHECK_MSG(info != NULL, "three moves deferred");
+    RECT r;
+    GetWindowRect(a, &r);
+    MapWindowPoints(NULL, win('P'), (POINT *)&r, 2);
+    CHECK_MSG(r.left == 0 && r.top == 0 && r.right == 50, "nothing moves before EndDeferWindowPos");
+    SetLastError(0);
+    CHECK_MSG(DeferWindowPos(info, (HWND)(ULONG_PTR)0x12345678, 0, 0, 0, 1, 1, SWP_NOZORDER) == NULL &&
+                  GetLastError() == ERROR_INVALID_WINDOW_HANDLE,
+              "DeferWindowPos of a made-up window: NULL, ERROR_INVALID_WINDOW_HANDLE");
+    CHECK_MSG(EndDeferWindowPos(info), "EndDeferWindowPos succeeds");
+    GetWindowRect(a, &r);
+    MapWindowPoints(NULL, win('P'), (POINT *)&r, 2);
+    CHECK_MSG(r.left == 10 && r.top == 11 && r.right == 30 && r.bottom == 32, "A moved and sized");
+    GetWindowRect(b, &r);
+    MapWindowPoints(NULL, win('P'), (POINT *)&r, 2);
+    CHECK_MSG(r.left == 30 && r.top == 31 && r.right == 80 && r.bottom == 81, "B moved, its size kept");
+    std::string order;
+    for (HWND h = GetWindow(win('P'), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+        order += letter_of(h);
+    CHECK_TEXT(order, "BCA", "the Z order changes in the order the moves were deferred");
+    destroy_named();
+}
+
 } // namespace
 
 int main()
@@ -507,5 +755,9 @@ int main()
     test_ids_and_menus();
     test_show_and_activate();
     test_previous_longs();
+    test_enumeration();
+    test_find_window();
+    test_activation_returns();
+    test_deferred_positions();
     return check::summary("user32_relations");
 }
