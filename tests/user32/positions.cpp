@@ -148,11 +148,43 @@ std::string filtered(const std::string &log)
     return out;
 }
 
+// The log's WM_SHOWWINDOW and WM_WINDOWPOSCHANGING entries alone.
+std::string filtered_moves(const std::string &log)
+{
+    std::string out;
+    size_t i = 0;
+    while (i < log.size()) {
+        size_t end = log.find(' ', i);
+        if (end == std::string::npos)
+            end = log.size();
+        std::string entry = log.substr(i, end - i);
+        if (!entry.compare(0, 5, "show(") || !entry.compare(0, 9, "changing(")) {
+            if (!out.empty())
+                out += ' ';
+            out += entry;
+        }
+        i = end + 1;
+    }
+    return out;
+}
+
+// When set, the procedure answers WM_NCCALCSIZE itself: a frame of
+// `own_frame` pixels on every side.
+int own_frame;
+
 LRESULT CALLBACK position_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (naming_next && !letter_of(hwnd)) {
         win(naming_next) = hwnd;
         naming_next = 0;
+    }
+    if (own_frame && message == WM_NCCALCSIZE) {
+        RECT *r = wParam ? &((NCCALCSIZE_PARAMS *)lParam)->rgrc[0] : (RECT *)lParam;
+        r->left += own_frame;
+        r->top += own_frame;
+        r->right -= own_frame;
+        r->bottom -= own_frame;
+        return 0;
     }
     char me = letter_of(hwnd);
     if (logging && me) {
@@ -703,6 +735,158 @@ void test_created_min_max()
     destroy_named();
 }
 
+// ---- ShowWindow's moves -------------------------------------------------------
+
+void test_show_commands()
+{
+    const struct {
+        int cmd;
+        bool child, visible;
+        const char *flags; // of the move, "" for none
+        bool on_top, active;
+        const char *what;
+    } cases[] = {
+        {SW_SHOW, false, false, "NOSIZE|NOMOVE|SHOWWINDOW", true, true, "SW_SHOW"},
+        {SW_SHOWNORMAL, false, false, "NOSIZE|NOMOVE|SHOWWINDOW", true, true, "SW_SHOWNORMAL"},
+        {SW_RESTORE, false, false, "NOSIZE|NOMOVE|SHOWWINDOW", true, true, "SW_RESTORE"},
+        {SW_SHOWNOACTIVATE, false, false, "NOSIZE|NOMOVE|NOACTIVATE|SHOWWINDOW", true, false, "SW_SHOWNOACTIVATE"},
+        {SW_SHOWNA, false, false, "NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|SHOWWINDOW", false, false, "SW_SHOWNA"},
+        {SW_HIDE, false, true, "NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|HIDEWINDOW", false, false, "SW_HIDE"},
+        {SW_SHOW, false, true, "", false, false, "SW_SHOW on a visible window"},
+        {SW_HIDE, false, false, "", false, false, "SW_HIDE on a hidden window"},
+        {SW_SHOW, true, false, "NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|SHOWWINDOW", false, false, "SW_SHOW on a child"},
+        {SW_SHOWNORMAL, true, false, "NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|SHOWWINDOW", false, false,
+         "SW_SHOWNORMAL on a child"},
+        {SW_HIDE, true, true, "NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|HIDEWINDOW", false, false, "SW_HIDE on a child"},
+    };
+    for (const auto &c : cases) {
+        std::string what = c.what;
+        // W lies below V, among top-level windows or among P's children.
+        make('P', WS_POPUP | WS_VISIBLE, 0, 0, 0, 300, 300, 0);
+        HWND parent = c.child ? win('P') : 0;
+        DWORD style = c.child ? WS_CHILD : WS_POPUP;
+        HWND w = make('W', style | (c.visible ? WS_VISIBLE : 0), WS_EX_NOACTIVATE, 10, 20, 30, 40, parent);
+        HWND v = make('V', style | WS_VISIBLE, WS_EX_NOACTIVATE, 0, 0, 5, 5, parent);
+        if (c.child)
+            SetWindowPos(v, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SetWindowLongA(w, GWL_EXSTYLE, 0);
+        SetActiveWindow(win('P'));
+        HWND first = c.child ? GetWindow(win('P'), GW_CHILD) : GetTopWindow(NULL);
+        CHECK_MSG(first == v, what + ": V is on top before");
+        log_text.clear();
+        logging = true;
+        ShowWindow(w, c.cmd);
+        logging = false;
+        std::string expected;
+        if (c.flags[0]) {
+            expected = std::string(c.visible ? "show(W,0)" : "show(W,1)") + " changing(W,0,10,20,30,40," + c.flags + ")";
+            // The activation inside the move brings the window to the top
+            // by a move of its own.
+            if (c.active)
+                expected += " changing(W,0,10,20,30,40,NOSIZE|NOMOVE|NOACTIVATE)";
+        }
+        std::string got = filtered_moves(log_text);
+        CHECK_TEXT(got, expected, what + ": WM_SHOWWINDOW and the move asked for");
+        first = c.child ? GetWindow(win('P'), GW_CHILD) : GetTopWindow(NULL);
+        CHECK_MSG((first == w) == c.on_top, what + (c.on_top ? ": W goes on top" : ": W stays below V"));
+        CHECK_MSG((GetActiveWindow() == w) == c.active, what + (c.active ? ": W is activated" : ": W is not active"));
+        destroy_named();
+    }
+}
+
+// ---- a frame of the procedure's own ----------------------------------------------
+
+void test_own_frame()
+{
+    own_frame = 7;
+    HWND f = make('F', WS_POPUP | WS_BORDER, 0, 10, 10, 100, 80, 0);
+    RECT r;
+    GetClientRect(f, &r);
+    CHECK_TEXT(rect_text(r), "0,0,86,66", "WM_NCCALCSIZE answered at creation makes the client rectangle");
+    POINT p = {0, 0};
+    ClientToScreen(f, &p);
+    CHECK_MSG(p.x == 17 && p.y == 17, "and its place");
+    SetWindowPos(f, 0, 0, 0, 60, 50, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetClientRect(f, &r);
+    CHECK_TEXT(rect_text(r), "0,0,46,36", "and when the size changes");
+    SetWindowPos(f, 0, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    p = {0, 0};
+    ClientToScreen(f, &p);
+    CHECK_MSG(p.x == 37 && p.y == 47, "a move takes the client area along without asking");
+    own_frame = 20;
+    SetWindowPos(f, 0, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetClientRect(f, &r);
+    CHECK_TEXT(rect_text(r), "0,0,20,10", "SWP_FRAMECHANGED asks again");
+    own_frame = 0;
+    SetWindowPos(f, 0, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetClientRect(f, &r);
+    const int bx = GetSystemMetrics(SM_CXBORDER), by = GetSystemMetrics(SM_CYBORDER);
+    CHECK_TEXT(rect_text(r), rect_text(RECT{0, 0, 60 - 2 * bx, 50 - 2 * by}), "and the default frame is back");
+    destroy_named();
+
+    // A frame wider than the window leaves an empty client area.
+    const int cap = GetSystemMetrics(SM_CYCAPTION);
+    HWND s = make('S', WS_POPUP | WS_CAPTION, 0, 10, 10, 4, cap / 2, 0);
+    GetClientRect(s, &r);
+    CHECK_TEXT(rect_text(r), "0,0,0,0", "a window smaller than its frame at creation");
+    SetWindowPos(s, 0, 0, 0, 200, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(s, 0, 0, 0, 2, 2, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetClientRect(s, &r);
+    CHECK_TEXT(rect_text(r), "0,0,0,0", "and sized smaller than it");
+    destroy_named();
+}
+
+// ---- where windows are created --------------------------------------------------
+
+void test_creation_places()
+{
+    make('P', WS_POPUP, 0, 100, 100, 300, 300, 0);
+    const int sx = GetSystemMetrics(SM_CXSCREEN), sy = GetSystemMetrics(SM_CYSCREEN);
+    RECT r;
+    HWND a = make('A', WS_POPUP, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, 0);
+    GetWindowRect(a, &r);
+    CHECK_TEXT(rect_text(r), "0,0,0,0", "CW_USEDEFAULT for a popup: 0 for the place and the size");
+    HWND c = make('C', WS_CHILD, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, win('P'));
+    GetWindowRect(c, &r);
+    CHECK_TEXT(rect_text(r), "100,100,100,100", "and for a child");
+    HWND o = make('O', WS_OVERLAPPEDWINDOW, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, 0);
+    GetWindowRect(o, &r);
+    CHECK_MSG(r.right - r.left >= GetSystemMetrics(SM_CXMINTRACK) && r.bottom - r.top >= GetSystemMetrics(SM_CYMINTRACK) &&
+                  r.left >= 0 && r.top >= 0 && r.right <= sx && r.bottom <= sy,
+              "an overlapped window gets a place and a size on the screen, got " + rect_text(r));
+    HWND n = make('N', WS_POPUP, 0, 5, 6, -10, -20, 0);
+    GetWindowRect(n, &r);
+    CHECK_TEXT(rect_text(r), "5,6,5,6", "a negative size is 0");
+    HWND m = make('M', WS_POPUP, 0, -50, -60, 10, 20, 0);
+    GetWindowRect(m, &r);
+    CHECK_TEXT(rect_text(r), "-50,-60,-40,-40", "a place off the screen is kept");
+
+    SetLastError(0);
+    CHECK_MSG(!CreateWindowExA(0, class_name, "x", WS_CHILD, 0, 0, 5, 5, 0, 0, GetModuleHandleA(NULL), NULL) &&
+                  GetLastError() == ERROR_TLW_WITH_WSCHILD,
+              "a child without a parent: ERROR_TLW_WITH_WSCHILD");
+    SetLastError(0);
+    CHECK_MSG(!CreateWindowExA(0, class_name, "x", WS_CHILD, 0, 0, 5, 5, (HWND)(ULONG_PTR)0x12345678, 0,
+                               GetModuleHandleA(NULL), NULL) &&
+                  GetLastError() == ERROR_INVALID_WINDOW_HANDLE,
+              "a child of a made-up parent: ERROR_INVALID_WINDOW_HANDLE");
+    SetLastError(0);
+    CHECK_MSG(!CreateWindowExA(0, class_name, "x", WS_POPUP, 0, 0, 5, 5, (HWND)(ULONG_PTR)0x12345678, 0,
+                               GetModuleHandleA(NULL), NULL) &&
+                  GetLastError() == ERROR_INVALID_WINDOW_HANDLE,
+              "a popup of a made-up owner: ERROR_INVALID_WINDOW_HANDLE");
+
+    // The desktop does not move.
+    RECT before, after;
+    GetWindowRect(GetDesktopWindow(), &before);
+    CHECK_MSG(!SetWindowPos(GetDesktopWindow(), 0, 10, 10, 20, 20, SWP_NOZORDER | SWP_NOACTIVATE),
+              "SetWindowPos of the desktop fails");
+    CHECK_MSG(!MoveWindow(GetDesktopWindow(), 10, 10, 20, 20, FALSE), "and so does MoveWindow");
+    GetWindowRect(GetDesktopWindow(), &after);
+    CHECK_TEXT(rect_text(after), rect_text(before), "the desktop stays where it is");
+    destroy_named();
+}
+
 // ---- client rectangles ------------------------------------------------------
 
 void test_client_rects()
@@ -977,6 +1161,9 @@ int main()
     test_first_show();
     test_visible_lives();
     test_created_min_max();
+    test_show_commands();
+    test_own_frame();
+    test_creation_places();
     test_client_rects();
     test_mapping();
     test_bad_handles();

@@ -72,7 +72,8 @@ LRESULT CALLBACK relation_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         case WM_SHOWWINDOW: snprintf(buf, sizeof(buf), "show(%c,%d)", letter_of(hwnd), (int)wParam); break;
         case WM_GETTEXT: snprintf(buf, sizeof(buf), "gettext(%c,%d)", letter_of(hwnd), (int)wParam); break;
         case WM_ACTIVATE:
-            snprintf(buf, sizeof(buf), "activate(%c,%d)", letter_of(hwnd), (int)LOWORD(wParam));
+            snprintf(buf, sizeof(buf), "activate(%c,%d,%s)", letter_of(hwnd), (int)LOWORD(wParam),
+                     name_of((HWND)lParam).c_str());
             break;
         }
         if (buf[0]) {
@@ -357,7 +358,7 @@ void test_show_and_activate()
     CHECK_MSG(ShowWindow(b, SW_SHOW) == FALSE, "SW_SHOW on hidden B returns FALSE");
     logging = false;
     CHECK_MSG(GetActiveWindow() == b && GetTopWindow(NULL) == b, "and activates it, on top");
-    CHECK_TEXT(log_text, "show(B,1) activate(B,1)", "B is shown, then activated");
+    CHECK_TEXT(log_text, "show(B,1) activate(B,1,0)", "B is shown, then activated");
 
     log_text.clear();
     logging = true;
@@ -365,7 +366,7 @@ void test_show_and_activate()
     CHECK_MSG(ShowWindow(b, SW_HIDE) == FALSE, "and again FALSE");
     logging = false;
     CHECK_MSG(!IsWindowVisible(b) && GetActiveWindow() == a, "the active window hidden, A is activated");
-    CHECK_TEXT(log_text, "show(B,0) activate(B,0) activate(A,1)", "B hidden once, then the activation moves");
+    CHECK_TEXT(log_text, "show(B,0) activate(B,0,A) activate(A,1,B)", "B hidden once, then the activation moves");
 
     // SetWindowPos shows and hides without WM_SHOWWINDOW, and activates
     // unless told not to.
@@ -381,7 +382,7 @@ void test_show_and_activate()
     CHECK(SetWindowPos(d, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE));
     logging = false;
     CHECK_MSG(IsWindowVisible(d) && GetActiveWindow() == d, "SWP_SHOWWINDOW alone activates D");
-    CHECK_TEXT(log_text, "activate(A,0) activate(D,1)", "with no WM_SHOWWINDOW either");
+    CHECK_TEXT(log_text, "activate(A,0,D) activate(D,1,A)", "with no WM_SHOWWINDOW either");
     CHECK(SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
     CHECK_MSG(GetTopWindow(NULL) == a && GetActiveWindow() == d, "SWP_NOACTIVATE: A on top, D still active");
     CHECK(SetWindowPos(c, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
@@ -738,6 +739,141 @@ void test_deferred_positions()
     destroy_named();
 }
 
+// Which window is activated when the active one is hidden or destroyed:
+// its owner when that can be, else the first that can be in Z order.
+void test_activate_other()
+{
+    const struct {
+        const char *what;
+        bool owner_disabled, owner_hidden, destroy;
+        char expected;
+    } cases[] = {
+        {"the owner, though another lies above it", false, false, false, 'T'},
+        {"the owner, when the window is destroyed", false, false, true, 'T'},
+        {"not a disabled owner: the top window", true, false, false, 'V'},
+        {"not a hidden owner: the top window", false, true, false, 'V'},
+    };
+    for (const auto &c : cases) {
+        std::string what = c.what;
+        // Z order: U (owned by T) V T; D is disabled, H hidden, both below.
+        HWND d = make('D', WS_POPUP | WS_VISIBLE | WS_DISABLED, 0);
+        make('H', WS_POPUP, 0);
+        HWND t = make('T', WS_POPUP | WS_VISIBLE, 0);
+        make('V', WS_POPUP | WS_VISIBLE, 0);
+        HWND u = make('U', WS_POPUP | WS_VISIBLE, t);
+        (void)d;
+        if (c.owner_disabled)
+            EnableWindow(t, FALSE);
+        if (c.owner_hidden)
+            ShowWindow(t, SW_HIDE);
+        SetActiveWindow(u);
+        CHECK_MSG(GetActiveWindow() == u, what + ": U is active");
+        if (c.destroy) {
+            DestroyWindow(u);
+            win('U') = 0;
+        } else
+            ShowWindow(u, SW_HIDE);
+        CHECK_TEXT(name_of(GetActiveWindow()), std::string(1, c.expected), what);
+        destroy_named();
+    }
+    // Nothing left that can be active: none is.
+    HWND only = make('O', WS_POPUP | WS_VISIBLE, 0);
+    make('D', WS_POPUP | WS_VISIBLE | WS_DISABLED, 0);
+    SetActiveWindow(only);
+    ShowWindow(only, SW_HIDE);
+    CHECK_MSG(GetActiveWindow() == NULL, "with no other window to activate, none is active");
+    destroy_named();
+}
+
+// A window created visible is activated, unless it is disabled or
+// WS_EX_NOACTIVATE; a hidden child gives the focus it holds to its parent.
+void test_created_active_and_hidden_focus()
+{
+    HWND a = make('A', WS_POPUP | WS_VISIBLE, 0);
+    CHECK_MSG(GetActiveWindow() == a && GetFocus() == a, "a visible popup is activated and takes the focus");
+    HWND d = make('D', WS_POPUP | WS_VISIBLE | WS_DISABLED, 0);
+    CHECK_MSG(IsWindowVisible(d) && GetActiveWindow() == a, "a disabled one is not activated");
+    HWND n = CreateWindowExA(WS_EX_NOACTIVATE, class_name, "n", WS_POPUP | WS_VISIBLE, 0, 0, 5, 5, 0, 0,
+                             GetModuleHandleA(NULL), NULL);
+    win('N') = n;
+    CHECK_MSG(IsWindowVisible(n) && GetActiveWindow() == a, "nor a WS_EX_NOACTIVATE one");
+    CHECK(SetWindowPos(n, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    CHECK_MSG(GetActiveWindow() == a && GetTopWindow(NULL) == n,
+              "SetWindowPos without SWP_NOACTIVATE does not activate it either");
+
+    HWND k = make('K', WS_CHILD | WS_VISIBLE, a);
+    HWND g = make('G', WS_CHILD | WS_VISIBLE, k);
+    SetFocus(g);
+    CHECK_MSG(GetFocus() == g, "the grandchild has the focus");
+    ShowWindow(k, SW_HIDE);
+    CHECK_MSG(GetFocus() == a, "hiding the child that holds it gives the focus to the child's parent");
+    ShowWindow(k, SW_SHOW);
+    SetFocus(k);
+    HWND l = make('L', WS_CHILD | WS_VISIBLE, a);
+    ShowWindow(l, SW_HIDE);
+    CHECK_MSG(GetFocus() == k, "hiding another child leaves the focus alone");
+    destroy_named();
+}
+
+// What may not be destroyed or moved under another window.
+void test_refusals()
+{
+    SetLastError(0);
+    CHECK_MSG(!DestroyWindow(GetDesktopWindow()) && GetLastError() == ERROR_ACCESS_DENIED,
+              "DestroyWindow of the desktop: ERROR_ACCESS_DENIED");
+    other_window_thread o = {CreateEventA(NULL, FALSE, FALSE, NULL), CreateEventA(NULL, TRUE, FALSE, NULL), 0};
+    HANDLE thread = CreateThread(NULL, 0, window_thread_main, &o, 0, NULL);
+    CHECK(WaitForSingleObject(o.ready, 20000) == WAIT_OBJECT_0);
+    SetLastError(0);
+    CHECK_MSG(!DestroyWindow(o.window) && GetLastError() == ERROR_ACCESS_DENIED && IsWindow(o.window),
+              "DestroyWindow of another thread's window: ERROR_ACCESS_DENIED, the window stays");
+    DWORD pid = 0;
+    CHECK_MSG(GetWindowThreadProcessId(o.window, &pid) != GetCurrentThreadId() && pid == GetCurrentProcessId(),
+              "GetWindowThreadProcessId: the other thread, this process");
+    SetEvent(o.stop);
+    WaitForSingleObject(thread, 20000);
+    CloseHandle(thread);
+    CloseHandle(o.ready);
+    CloseHandle(o.stop);
+    pid = 5;
+    SetLastError(0);
+    CHECK_MSG(GetWindowThreadProcessId((HWND)(ULONG_PTR)0x12345678, &pid) == 0 &&
+                  GetLastError() == ERROR_INVALID_WINDOW_HANDLE,
+              "GetWindowThreadProcessId of a made-up window: 0, ERROR_INVALID_WINDOW_HANDLE");
+
+    HWND p = make('P', WS_POPUP, 0);
+    HWND c = make('C', WS_CHILD, p);
+    HWND g = make('G', WS_CHILD, c);
+    HWND q = make('Q', WS_POPUP, 0);
+    CHECK_MSG(GetWindowThreadProcessId(p, NULL) == GetCurrentThreadId(), "this thread's window");
+    const struct {
+        HWND window, parent;
+        DWORD error;
+        const char *what;
+    } cases[] = {
+        {p, c, ERROR_INVALID_PARAMETER, "a window under its own child"},
+        {p, g, ERROR_INVALID_PARAMETER, "under its own grandchild"},
+        {c, c, ERROR_INVALID_PARAMETER, "under itself"},
+        {GetDesktopWindow(), q, ERROR_INVALID_PARAMETER, "the desktop"},
+        {c, (HWND)(ULONG_PTR)0x12345678, ERROR_INVALID_WINDOW_HANDLE, "under a made-up window"},
+        {(HWND)(ULONG_PTR)0x12345678, q, ERROR_INVALID_WINDOW_HANDLE, "a made-up window"},
+    };
+    for (const auto &k : cases) {
+        std::string what = std::string("SetParent of ") + k.what;
+        SetLastError(0);
+        CHECK_MSG(SetParent(k.window, k.parent) == NULL && GetLastError() == k.error,
+                  what + ": NULL and the error, got " + std::to_string(GetLastError()));
+    }
+    CHECK_MSG(GetAncestor(p, GA_PARENT) == GetDesktopWindow() && GetParent(c) == p && GetParent(g) == c,
+              "the refusals changed nothing");
+    CHECK_MSG(SetParent(g, q) == c && GetParent(g) == q && GetWindow(c, GW_CHILD) == NULL &&
+                  GetWindow(q, GW_CHILD) == g,
+              "SetParent returns the parent before, and the lists follow");
+    CHECK_MSG(SetParent(g, NULL) == q && GetAncestor(g, GA_PARENT) == GetDesktopWindow(),
+              "SetParent(NULL) is the desktop");
+    destroy_named();
+}
+
 } // namespace
 
 int main()
@@ -759,5 +895,8 @@ int main()
     test_find_window();
     test_activation_returns();
     test_deferred_positions();
+    test_activate_other();
+    test_created_active_and_hidden_focus();
+    test_refusals();
     return check::summary("user32_relations");
 }
