@@ -446,6 +446,55 @@ void test_windowpos_records()
     }
 }
 
+// Flags the procedure adds in WM_WINDOWPOSCHANGING hold whatever the record
+// says, and so do the flags given: the window keeps what they keep.
+void edit_add_nomove(WINDOWPOS *p) { p->flags |= SWP_NOMOVE; }
+void edit_add_nosize(WINDOWPOS *p) { p->flags |= SWP_NOSIZE; }
+void edit_place_and_size(WINDOWPOS *p)
+{
+    p->x = 77;
+    p->y = 78;
+    p->cx = 79;
+    p->cy = 81;
+}
+
+void test_windowpos_edits()
+{
+    const struct {
+        UINT flags;
+        void (*edit)(WINDOWPOS *);
+        const char *rect;
+        const char *what;
+    } cases[] = {
+        {0, edit_add_nomove, "10,20,60,70", "SWP_NOMOVE added: the new size at the old place"},
+        {0, edit_add_nosize, "30,40,100,50", "SWP_NOSIZE added: the new place in the old size"},
+        {SWP_NOMOVE, edit_place_and_size, "10,20,79,81", "a place written under SWP_NOMOVE is not taken"},
+        {SWP_NOSIZE, edit_place_and_size, "77,78,100,50", "a size written under SWP_NOSIZE is not taken"},
+        {SWP_NOMOVE | SWP_NOSIZE, edit_place_and_size, "10,20,100,50", "nor both"},
+        {0, edit_place_and_size, "77,78,79,81", "without them both are taken"},
+    };
+    for (const auto &c : cases) {
+        set_up_children();
+        HWND w = win('W');
+        log_text.clear();
+        logging = true;
+        edit_changing = c.edit;
+        CHECK_MSG(SetWindowPos(w, 0, 30, 40, 60, 70, c.flags | SWP_NOZORDER | SWP_NOACTIVATE),
+                  std::string(c.what) + ": succeeds");
+        edit_changing = nullptr;
+        logging = false;
+        RECT r, pr;
+        GetWindowRect(w, &r);
+        GetWindowRect(win('P'), &pr);
+        RECT rel = {r.left - pr.left, r.top - pr.top, r.right - r.left, r.bottom - r.top};
+        CHECK_TEXT(rect_text(rel), c.rect, c.what);
+        RECT cr;
+        GetClientRect(w, &cr);
+        CHECK_MSG(cr.right == rel.right && cr.bottom == rel.bottom, std::string(c.what) + ": the client area follows");
+        destroy_named();
+    }
+}
+
 // WM_GETMINMAXINFO comes before WM_WINDOWPOSCHANGING when the size is to be
 // set on a window with a sizing frame, and its track sizes bound the size.
 void test_track_sizes()
@@ -747,6 +796,10 @@ void test_show_commands()
         const char *what;
     } cases[] = {
         {SW_SHOW, false, false, "NOSIZE|NOMOVE|SHOWWINDOW", true, true, "SW_SHOW"},
+        // Started without a show state, the process's default is SW_SHOWNORMAL.
+        {SW_SHOWDEFAULT, false, false, "NOSIZE|NOMOVE|SHOWWINDOW", true, true, "SW_SHOWDEFAULT"},
+        {SW_SHOWDEFAULT, true, false, "NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|SHOWWINDOW", false, false,
+         "SW_SHOWDEFAULT on a child"},
         {SW_SHOWNORMAL, false, false, "NOSIZE|NOMOVE|SHOWWINDOW", true, true, "SW_SHOWNORMAL"},
         {SW_RESTORE, false, false, "NOSIZE|NOMOVE|SHOWWINDOW", true, true, "SW_RESTORE"},
         {SW_SHOWNOACTIVATE, false, false, "NOSIZE|NOMOVE|NOACTIVATE|SHOWWINDOW", true, false, "SW_SHOWNOACTIVATE"},
@@ -759,8 +812,14 @@ void test_show_commands()
          "SW_SHOWNORMAL on a child"},
         {SW_HIDE, true, true, "NOSIZE|NOMOVE|NOZORDER|NOACTIVATE|HIDEWINDOW", false, false, "SW_HIDE on a child"},
     };
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    GetStartupInfoA(&si);
+    const bool default_is_normal = !(si.dwFlags & STARTF_USESHOWWINDOW);
     for (const auto &c : cases) {
         std::string what = c.what;
+        if (c.cmd == SW_SHOWDEFAULT && !default_is_normal)
+            continue;
         // W lies below V, among top-level windows or among P's children.
         make('P', WS_POPUP | WS_VISIBLE, 0, 0, 0, 300, 300, 0);
         HWND parent = c.child ? win('P') : 0;
@@ -1156,6 +1215,7 @@ int main()
     if (!CHECK(register_test_class(class_name, position_proc)))
         return check::summary("user32_positions");
     test_windowpos_records();
+    test_windowpos_edits();
     test_track_sizes();
     test_nozorder_topmost();
     test_first_show();

@@ -218,6 +218,13 @@ void test_ancestors()
     destroy_named();
 }
 
+LRESULT CALLBACK silent_text_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_GETTEXT)
+        return 0;
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
 // ---- window text without room -------------------------------------------------
 
 void test_text_without_room()
@@ -251,6 +258,16 @@ void test_text_without_room()
               "GetWindowTextW of size 3: He");
     memset(a, 'z', sizeof(a));
     CHECK_MSG(GetWindowTextA(e, a, 8) == 0 && a[0] == 0, "GetWindowTextA of no title: empty");
+
+    // A procedure that answers WM_GETTEXT without writing: the text reads
+    // empty all the same.
+    HWND q = make('Q', WS_POPUP, 0, 0, "Quiet");
+    SetWindowLongA(q, GWL_WNDPROC, (LONG)silent_text_proc);
+    memset(a, 'z', sizeof(a));
+    CHECK_MSG(GetWindowTextA(q, a, 8) == 0 && a[0] == 0, "GetWindowTextA from a procedure that writes nothing");
+    for (WCHAR &c : u)
+        c = u'z';
+    CHECK_MSG(GetWindowTextW(q, u, 8) == 0 && u[0] == 0, "GetWindowTextW from a procedure that writes nothing");
 
     const HWND bad = (HWND)(ULONG_PTR)0x12345678;
     SetLastError(0);
@@ -465,6 +482,9 @@ void test_previous_longs()
     CHECK_MSG(GetWindow(w, GW_OWNER) == NULL, "the owner follows GWL_HWNDPARENT");
     CHECK_MSG(GetWindowLongA(w, 0) == 0x44443333 && GetWindowLongA(w, 4) == 0x22224444,
               "the bytes of the overlapping writes");
+    CHECK_MSG(GetWindowWord(w, 0) == 0x3333 && SetWindowWord(w, 0, 0x6666) == 0x3333 &&
+                  GetWindowLongA(w, 0) == 0x44446666,
+              "the words at index 0");
     CHECK_MSG(GetWindowWord(w, 6) == 0x2222 && SetWindowWord(w, 6, 0x5555) == 0x2222 &&
                   GetWindowLongA(w, 4) == 0x55554444,
               "SetWindowWord returns the word before, and writes two bytes");
@@ -680,6 +700,8 @@ void test_activation_returns()
     CHECK_MSG(GetForegroundWindow() == a, "and the foreground window follows");
     CHECK_MSG(SetActiveWindow(a) == a && GetActiveWindow() == a, "again: itself, nothing changes");
     CHECK_MSG(SetActiveWindow(k) == a && GetActiveWindow() == a, "a child is never made active");
+    SetActiveWindow(GetDesktopWindow());
+    CHECK_MSG(GetActiveWindow() == a, "nor the desktop");
     SetLastError(0);
     CHECK_MSG(SetActiveWindow((HWND)(ULONG_PTR)0x12345678) == NULL && GetLastError() == ERROR_INVALID_WINDOW_HANDLE &&
                   GetActiveWindow() == a,
