@@ -540,7 +540,14 @@ DWORD WINAPI window_thread_main(void *arg)
     other_window_thread *o = (other_window_thread *)arg;
     o->window = CreateWindowExA(0, class_name, "other", WS_POPUP, 0, 0, 5, 5, 0, 0, GetModuleHandleA(NULL), NULL);
     SetEvent(o->ready);
-    WaitForSingleObject(o->stop, 20000);
+    // Pumping, so that what this thread is sent is answered.
+    for (int i = 0; i < 2000; i++) {
+        MSG msg;
+        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        if (MsgWaitForMultipleObjects(1, &o->stop, FALSE, 10, QS_ALLINPUT) == WAIT_OBJECT_0)
+            break;
+    }
     DestroyWindow(o->window);
     return 0;
 }
@@ -608,6 +615,20 @@ void test_enumeration()
     WaitForSingleObject(empty, 20000);
     CloseHandle(empty);
     CloseHandle(quit);
+
+    // Another thread's window text, with room and without.
+    char a[8];
+    memset(a, 'z', sizeof(a));
+    CHECK_MSG(GetWindowTextA(o.window, a, 8) == 5 && !strcmp(a, "other"), "another thread's window's text");
+    memset(a, 'z', sizeof(a));
+    CHECK_MSG(GetWindowTextA(o.window, a, 3) == 2 && !strcmp(a, "ot"), "cut to the buffer");
+    memset(a, 'z', sizeof(a));
+    CHECK_MSG(GetWindowTextA(o.window, a, 0) == 0 && a[0] == 'z', "and no room: 0, untouched");
+    WCHAR u[8];
+    CHECK_MSG(GetWindowTextW(o.window, u, 8) == 5 && u[0] == u'o' && u[4] == u'r' && u[5] == 0,
+              "GetWindowTextW of another thread's window");
+    CHECK_MSG(GetWindowTextW(o.window, u, 2) == 1 && u[0] == u'o' && u[1] == 0, "cut to the buffer");
+    CHECK_MSG(GetWindowTextLengthA(o.window) == 5, "GetWindowTextLengthA of another thread's window");
 
     SetEvent(o.stop);
     WaitForSingleObject(thread, 20000);
@@ -896,6 +917,67 @@ void test_refusals()
     destroy_named();
 }
 
+// ---- style changes ------------------------------------------------------------
+
+std::string style_log;
+DWORD style_added; // ORed into styleNew in WM_STYLECHANGING
+
+LRESULT CALLBACK style_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_STYLECHANGING || message == WM_STYLECHANGED) {
+        STYLESTRUCT *ss = (STYLESTRUCT *)lParam;
+        char buf[80];
+        snprintf(buf, sizeof(buf), "%s(%d,%08lx,%08lx)", message == WM_STYLECHANGING ? "changing" : "changed",
+                 (int)wParam, ss->styleOld, ss->styleNew);
+        if (!style_log.empty())
+            style_log += ' ';
+        style_log += buf;
+        if (message == WM_STYLECHANGING)
+            ss->styleNew |= style_added;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void test_style_changes()
+{
+    HWND w = CreateWindowExA(WS_EX_TOOLWINDOW, class_name, "s", WS_POPUP, 0, 0, 10, 10, 0, 0,
+                             GetModuleHandleA(NULL), NULL);
+    SetWindowLongA(w, GWL_WNDPROC, (LONG)style_proc);
+    const struct {
+        int index;
+        DWORD value, added;
+        DWORD before, after;
+        const char *log;
+    } cases[] = {
+        {GWL_STYLE, WS_POPUP | WS_BORDER, 0, WS_POPUP, WS_POPUP | WS_BORDER,
+         "changing(-16,80000000,80800000) changed(-16,80000000,80800000)"},
+        {GWL_STYLE, WS_POPUP, WS_SYSMENU, WS_POPUP | WS_BORDER, WS_POPUP | WS_SYSMENU,
+         "changing(-16,80800000,80000000) changed(-16,80800000,80080000)"},
+        {GWL_EXSTYLE, WS_EX_CLIENTEDGE, 0, WS_EX_TOOLWINDOW, WS_EX_CLIENTEDGE,
+         "changing(-20,00000080,00000200) changed(-20,00000080,00000200)"},
+        {GWL_EXSTYLE, 0, WS_EX_STATICEDGE, WS_EX_CLIENTEDGE, WS_EX_STATICEDGE,
+         "changing(-20,00000200,00000000) changed(-20,00000200,00020000)"},
+    };
+    for (const auto &c : cases) {
+        char buf[64];
+        snprintf(buf, sizeof(buf), "SetWindowLong(%d, %08lx)", c.index, c.value);
+        std::string what = buf;
+        style_log.clear();
+        style_added = c.added;
+        LONG before = SetWindowLongA(w, c.index, (LONG)c.value);
+        style_added = 0;
+        CHECK_MSG((DWORD)before == c.before, what + ": returns the style before");
+        CHECK_MSG((DWORD)GetWindowLongA(w, c.index) == c.after, what + ": the style the procedure let through");
+        CHECK_TEXT(style_log, c.log, what + ": WM_STYLECHANGING and WM_STYLECHANGED");
+    }
+    CHECK_MSG(!IsWindowVisible(w), "no style change shows the window");
+    style_log.clear();
+    SetWindowLongA(w, GWL_USERDATA, 3);
+    SetWindowLongA(w, GWL_ID, 3);
+    CHECK_TEXT(style_log, "", "other values are changed without a word");
+    DestroyWindow(w);
+}
+
 } // namespace
 
 int main()
@@ -920,5 +1002,6 @@ int main()
     test_activate_other();
     test_created_active_and_hidden_focus();
     test_refusals();
+    test_style_changes();
     return check::summary("user32_relations");
 }
