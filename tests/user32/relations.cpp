@@ -215,6 +215,10 @@ void test_ancestors()
     CHECK_MSG(GetParent(desktop) == NULL && GetAncestor(desktop, GA_PARENT) == NULL &&
                   GetAncestor(desktop, GA_ROOT) == NULL,
               "the desktop has no parent and no root");
+    char cls[16] = "";
+    CHECK_MSG(IsWindowUnicode(desktop) && GetClassNameA(desktop, cls, sizeof(cls)) == 6 && !strcmp(cls, "#32769") &&
+                  IsWindowVisible(desktop),
+              "the desktop: a visible window of the wide class #32769");
     destroy_named();
 }
 
