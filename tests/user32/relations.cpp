@@ -71,6 +71,7 @@ LRESULT CALLBACK relation_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         switch (message) {
         case WM_SHOWWINDOW: snprintf(buf, sizeof(buf), "show(%c,%d)", letter_of(hwnd), (int)wParam); break;
         case WM_GETTEXT: snprintf(buf, sizeof(buf), "gettext(%c,%d)", letter_of(hwnd), (int)wParam); break;
+        case WM_SETTEXT: snprintf(buf, sizeof(buf), "settext(%c,%d)", letter_of(hwnd), (int)wParam); break;
         case WM_ACTIVATE:
             snprintf(buf, sizeof(buf), "activate(%c,%d,%s)", letter_of(hwnd), (int)LOWORD(wParam),
                      name_of((HWND)lParam).c_str());
@@ -273,7 +274,20 @@ void test_text_without_room()
         c = u'z';
     CHECK_MSG(GetWindowTextW(q, u, 8) == 0 && u[0] == 0, "GetWindowTextW from a procedure that writes nothing");
 
+    // SetWindowText sends WM_SETTEXT with wParam 0, from both sets.
+    log_text.clear();
+    logging = true;
+    CHECK_MSG(SetWindowTextA(w, "Hi") && SetWindowTextW(w, u"Ho"), "SetWindowText succeeds");
+    logging = false;
+    CHECK_TEXT(log_text, "settext(W,0) settext(W,0)", "SetWindowText's WM_SETTEXT");
+    CHECK_MSG(GetWindowTextLengthA(w) == 2, "the new title's length");
+
     const HWND bad = (HWND)(ULONG_PTR)0x12345678;
+    memset(a, 'z', sizeof(a));
+    CHECK_MSG(GetWindowTextA(bad, a, 8) == 0 && a[0] == 0, "GetWindowTextA of a made-up window: an empty text");
+    for (WCHAR &c : u)
+        c = u'z';
+    CHECK_MSG(GetWindowTextW(bad, u, 8) == 0 && u[0] == 0, "GetWindowTextW of a made-up window: an empty text");
     SetLastError(0);
     CHECK_MSG(GetWindowTextLengthA(bad) == 0 && GetLastError() == ERROR_INVALID_WINDOW_HANDLE,
               "GetWindowTextLengthA of a made-up window");
@@ -499,6 +513,20 @@ void test_previous_longs()
     CHECK_MSG((WNDPROC)GetWindowLongA(w, GWL_WNDPROC) == other_proc, "and the new one is there");
     CHECK_MSG((WNDPROC)SetWindowLongA(w, GWL_WNDPROC, (LONG)relation_proc) == other_proc,
               "setting it back returns the one set");
+
+    // A made-up window, whatever the index.
+    static const int any_indices[] = {GWL_STYLE, GWL_EXSTYLE, GWL_USERDATA, GWL_ID, GWL_HINSTANCE, GWL_HWNDPARENT,
+                                      GWL_WNDPROC, 0};
+    for (int index : any_indices) {
+        SetLastError(0);
+        CHECK_MSG(SetWindowLongA((HWND)(ULONG_PTR)0x12345678, index, 1) == 0 &&
+                      GetLastError() == ERROR_INVALID_WINDOW_HANDLE,
+                  "SetWindowLong of a made-up window at " + std::to_string(index));
+        SetLastError(0);
+        CHECK_MSG(GetWindowLongA((HWND)(ULONG_PTR)0x12345678, index) == 0 &&
+                      GetLastError() == ERROR_INVALID_WINDOW_HANDLE,
+                  "GetWindowLong of a made-up window at " + std::to_string(index));
+    }
 
     // Indices that are none.
     static const int bad_indices[] = {-100, -2, 1000};
