@@ -230,6 +230,13 @@ LRESULT CALLBACK silent_text_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+LRESULT CALLBACK silent_text_proc_w(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_GETTEXT)
+        return 0;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 // ---- window text without room -------------------------------------------------
 
 void test_text_without_room()
@@ -273,6 +280,12 @@ void test_text_without_room()
     for (WCHAR &c : u)
         c = u'z';
     CHECK_MSG(GetWindowTextW(q, u, 8) == 0 && u[0] == 0, "GetWindowTextW from a procedure that writes nothing");
+    SetWindowLongW(q, GWL_WNDPROC, (LONG)silent_text_proc_w);
+    memset(a, 'z', sizeof(a));
+    CHECK_MSG(GetWindowTextA(q, a, 8) == 0 && a[0] == 0, "GetWindowTextA from a wide one");
+    for (WCHAR &c : u)
+        c = u'z';
+    CHECK_MSG(GetWindowTextW(q, u, 8) == 0 && u[0] == 0, "GetWindowTextW from a wide one");
 
     // SetWindowText sends WM_SETTEXT with wParam 0, from both sets.
     log_text.clear();
