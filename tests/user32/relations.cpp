@@ -750,6 +750,11 @@ void test_find_window()
     }
     CHECK_MSG(FindWindowW(u"RELATIONFIND", u"beta") == win('M'), "FindWindowW ignores case too");
     CHECK_MSG(FindWindowExW(win('P'), win('C'), NULL, u"alpha") == win('D'), "FindWindowExW after a child");
+    CHECK_MSG(FindWindowW(u"RelationFind", u"ALPHA") == win('L'), "FindWindowW by class and title");
+    CHECK_MSG(FindWindowW(NULL, u"Gamma") == NULL, "FindWindowW of a title no window has");
+    CHECK_MSG(FindWindowExW(win('P'), 0, NULL, u"") == win('E'), "FindWindowExW of an empty title");
+    CHECK_MSG(FindWindowExW(win('P'), 0, u"relationtest", NULL) == win('D'), "FindWindowExW by class alone");
+    CHECK_MSG(FindWindowExW(0, 0, (LPCWSTR)(ULONG_PTR)atom, u"alpha") == win('L'), "FindWindowExW by atom and title");
     destroy_named();
     UnregisterClassA(find_class, GetModuleHandleA(NULL));
 }
