@@ -1028,6 +1028,49 @@ void test_style_changes()
     DestroyWindow(w);
 }
 
+// A hidden window that holds the focus and is destroyed lets go of it
+// before WM_DESTROY, without WM_KILLFOCUS.
+HWND focus_at_destroy;
+int killfocus_count;
+
+LRESULT CALLBACK focus_noting_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY)
+        focus_at_destroy = GetFocus();
+    if (message == WM_KILLFOCUS)
+        killfocus_count++;
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void test_destroyed_focus()
+{
+    HWND a = make('A', WS_POPUP | WS_VISIBLE, 0);
+    const struct {
+        bool grandchild;
+        const char *what;
+    } cases[] = {
+        {false, "a hidden child with the focus"},
+        {true, "a hidden child whose child has the focus"},
+    };
+    for (const auto &c : cases) {
+        std::string what = c.what;
+        HWND k = make('K', WS_CHILD, a);
+        HWND g = make('G', WS_CHILD | WS_VISIBLE, k);
+        SetWindowLongA(k, GWL_WNDPROC, (LONG)focus_noting_proc);
+        SetWindowLongA(g, GWL_WNDPROC, (LONG)focus_noting_proc);
+        SetFocus(c.grandchild ? g : k);
+        CHECK_MSG(GetFocus() == (c.grandchild ? g : k) && GetActiveWindow() == a, what + ": set up");
+        focus_at_destroy = (HWND)1;
+        killfocus_count = 0;
+        CHECK(DestroyWindow(k));
+        win('K') = win('G') = 0;
+        CHECK_MSG(focus_at_destroy == NULL, what + ": no focus by WM_DESTROY");
+        CHECK_MSG(killfocus_count == 0, what + ": without WM_KILLFOCUS");
+        CHECK_MSG(GetFocus() == NULL && GetActiveWindow() == a, what + ": the activation stays");
+    }
+    destroy_named();
+}
+
 } // namespace
 
 int main()
@@ -1053,5 +1096,6 @@ int main()
     test_created_active_and_hidden_focus();
     test_refusals();
     test_style_changes();
+    test_destroyed_focus();
     return check::summary("user32_relations");
 }
