@@ -935,6 +935,16 @@ void test_creation_places()
                   GetLastError() == ERROR_INVALID_WINDOW_HANDLE,
               "a popup of a made-up owner: ERROR_INVALID_WINDOW_HANDLE");
 
+    // HWND_MESSAGE as the parent: a top-level window without an owner.
+    HWND mw = CreateWindowExA(0, class_name, "m", WS_POPUP, 1, 2, 3, 4, HWND_MESSAGE, 0, GetModuleHandleA(NULL), NULL);
+    CHECK_MSG(mw && GetAncestor(mw, GA_PARENT) == GetDesktopWindow() && GetWindow(mw, GW_OWNER) == NULL,
+              "a popup with HWND_MESSAGE as its parent is an ordinary top-level window");
+    DestroyWindow(mw);
+    SetLastError(0);
+    CHECK_MSG(!CreateWindowExA(0, class_name, "x", WS_CHILD, 0, 0, 5, 5, HWND_MESSAGE, 0, GetModuleHandleA(NULL), NULL) &&
+                  GetLastError() == ERROR_TLW_WITH_WSCHILD,
+              "a child has no parent in HWND_MESSAGE");
+
     // The desktop does not move.
     RECT before, after;
     GetWindowRect(GetDesktopWindow(), &before);
@@ -1182,6 +1192,8 @@ void test_bad_handles()
     win('Z') = 0;
     HWND live = make('L', WS_POPUP, 0, 10, 10, 10, 10, 0);
     const HWND bad[] = {(HWND)(ULONG_PTR)0x12345678, gone};
+    CHECK_MSG(SetWindowPos(live, bad[0], 3, 4, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE),
+              "with SWP_NOZORDER the insert-after value is not looked at");
     for (HWND h : bad) {
         std::string kind = h == gone ? "a destroyed window: " : "a made-up window: ";
         const struct {
