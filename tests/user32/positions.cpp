@@ -309,6 +309,19 @@ void test_windowpos_records()
         // The place and the size it has: asked for, nothing changes.
         {'W', 'p', 0, 10, 20, 100, 50, SWP_NOZORDER | SWP_NOACTIVATE, false, nullptr,
          "changing(W,0,10,20,100,50,NOZORDER|NOACTIVATE)", "ABW", "10,20,100,50"},
+        // One coordinate alone is a move too.
+        {'W', 'p', 0, 30, 20, 100, 50, SWP_NOZORDER | SWP_NOACTIVATE, false, nullptr,
+         "changing(W,0,30,20,100,50,NOZORDER|NOACTIVATE) "
+         "changed(W,0,30,20,100,50,NOSIZE|NOZORDER|NOACTIVATE|NOCLIENTSIZE) move(W,30,20)",
+         "ABW", "30,20,100,50"},
+        {'W', 'p', 0, 10, 45, 100, 50, SWP_NOZORDER | SWP_NOACTIVATE, false, nullptr,
+         "changing(W,0,10,45,100,50,NOZORDER|NOACTIVATE) "
+         "changed(W,0,10,45,100,50,NOSIZE|NOZORDER|NOACTIVATE|NOCLIENTSIZE) move(W,10,45)",
+         "ABW", "10,45,100,50"},
+        {'W', 'p', 0, 10, 20, 100, 51, SWP_NOZORDER | SWP_NOACTIVATE, false, nullptr,
+         "changing(W,0,10,20,100,51,NOZORDER|NOACTIVATE) calc(W,10,20,110,71) "
+         "changed(W,0,10,20,100,51,NOMOVE|NOZORDER|NOACTIVATE|NOCLIENTMOVE) size(W,0,100,51)",
+         "ABW", "10,20,100,51"},
         // A place or a size that stays gets its NO flag added.
         {'W', 'p', 0, 10, 20, 60, 70, SWP_NOZORDER | SWP_NOACTIVATE, false, nullptr,
          "changing(W,0,10,20,60,70,NOZORDER|NOACTIVATE) calc(W,10,20,70,90) "
@@ -491,8 +504,41 @@ void test_windowpos_edits()
         RECT cr;
         GetClientRect(w, &cr);
         CHECK_MSG(cr.right == rel.right && cr.bottom == rel.bottom, std::string(c.what) + ": the client area follows");
+        // WM_WINDOWPOSCHANGED tells the new place and size.
+        size_t at = log_text.find("changed(");
+        std::string changed = at == std::string::npos ? "" : log_text.substr(at, log_text.find(')', at) - at);
+        std::string expected = "changed(W,0," + std::string(c.rect) + ",";
+        CHECK_MSG(changed.compare(0, expected.size(), expected) == 0,
+                  std::string(c.what) + ": WM_WINDOWPOSCHANGED has " + expected + " in " + log_text);
         destroy_named();
     }
+}
+
+// Children in the topmost band: HWND_NOTOPMOST takes a child out of it.
+void test_child_topmost()
+{
+    set_up_children();
+    HWND a = win('A'), b = win('B'), w = win('W');
+    const struct {
+        HWND window, after;
+        const char *order;
+        bool w_topmost;
+        const char *what;
+    } steps[] = {
+        {w, HWND_TOPMOST, "WAB", true, "W to the topmost band"},
+        {b, HWND_TOP, "WBA", true, "B to the top of the plain band, below W"},
+        {w, HWND_NOTOPMOST, "WBA", false, "W out of the band, at the top of the plain band"},
+        {a, HWND_TOP, "AWB", false, "A above W now"},
+        {w, HWND_NOTOPMOST, "AWB", false, "W, not topmost, stays"},
+    };
+    for (const auto &st : steps) {
+        CHECK_MSG(SetWindowPos(st.window, st.after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE),
+                  std::string(st.what) + ": succeeds");
+        CHECK_TEXT(child_order(win('P')), st.order, st.what);
+        CHECK_MSG(((GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) == st.w_topmost,
+                  std::string(st.what) + ": W's WS_EX_TOPMOST");
+    }
+    destroy_named();
 }
 
 // WM_GETMINMAXINFO comes before WM_WINDOWPOSCHANGING when the size is to be
@@ -1228,6 +1274,7 @@ int main()
         return check::summary("user32_positions");
     test_windowpos_records();
     test_windowpos_edits();
+    test_child_topmost();
     test_track_sizes();
     test_nozorder_topmost();
     test_first_show();

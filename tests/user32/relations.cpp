@@ -869,6 +869,21 @@ void test_activate_other()
         CHECK_TEXT(name_of(GetActiveWindow()), std::string(1, c.expected), what);
         destroy_named();
     }
+    // Destroying a window that is not active changes nothing.
+    HWND x = make('X', WS_POPUP | WS_VISIBLE, 0);
+    HWND y = make('Y', WS_POPUP | WS_VISIBLE, 0);
+    SetActiveWindow(x);
+    log_text.clear();
+    logging = true;
+    DestroyWindow(y);
+    logging = false;
+    win('Y') = 0;
+    CHECK_MSG(GetActiveWindow() == x, "destroying a window that is not active leaves the active one");
+    CHECK_MSG(log_text.find("activate(") == std::string::npos, "and sends no WM_ACTIVATE: " + log_text);
+    DestroyWindow(x);
+    win('X') = 0;
+    CHECK_MSG(GetActiveWindow() != x, "the active window destroyed is active no more");
+
     // Nothing left that can be active: none is.
     HWND only = make('O', WS_POPUP | WS_VISIBLE, 0);
     make('D', WS_POPUP | WS_VISIBLE | WS_DISABLED, 0);
@@ -1071,10 +1086,92 @@ void test_destroyed_focus()
     destroy_named();
 }
 
+// A descendant is being destroyed from the start of its parent's
+// destruction: DestroyWindow on it meanwhile returns TRUE and does
+// nothing, and the parent hears of no child going.
+std::string destroy_log;
+HWND destroy_target;
+BOOL inner_result;
+bool inner_alive;
+HHOOK destroy_hook;
+
+LRESULT CALLBACK destroy_logging_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    char me = letter_of(hwnd);
+    char buf[32] = "";
+    if (message == WM_DESTROY) {
+        snprintf(buf, sizeof(buf), "D:%c", me);
+        if (me == 'P' && destroy_target) {
+            inner_result = DestroyWindow(destroy_target);
+            inner_alive = IsWindow(destroy_target) != FALSE;
+        }
+    } else if (message == WM_NCDESTROY)
+        snprintf(buf, sizeof(buf), "N:%c", me);
+    else if (message == WM_PARENTNOTIFY && LOWORD(wParam) == WM_DESTROY)
+        snprintf(buf, sizeof(buf), "P:%c<%c", me, letter_of((HWND)lParam));
+    if (buf[0]) {
+        if (!destroy_log.empty())
+            destroy_log += ' ';
+        destroy_log += buf;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK destroy_cbt(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_DESTROYWND && letter_of((HWND)wParam)) {
+        if (!destroy_log.empty())
+            destroy_log += ' ';
+        destroy_log += std::string("H:") + letter_of((HWND)wParam);
+    }
+    return CallNextHookEx(destroy_hook, code, wParam, lParam);
+}
+
+void test_destroy_during_destroy()
+{
+    destroy_hook = SetWindowsHookExA(WH_CBT, destroy_cbt, NULL, GetCurrentThreadId());
+    const struct {
+        char target;
+        const char *log;
+    } cases[] = {
+        {'C', "H:P D:P D:C D:G N:G N:C N:P"},
+        {'G', "H:P D:P D:C D:G N:G N:C N:P"},
+    };
+    for (const auto &c : cases) {
+        make('P', WS_POPUP, 0);
+        make('C', WS_CHILD, win('P'));
+        make('G', WS_CHILD, win('C'));
+        for (char l : std::string("PCG"))
+            SetWindowLongA(win(l), GWL_WNDPROC, (LONG)destroy_logging_proc);
+        destroy_target = win(c.target);
+        destroy_log.clear();
+        inner_result = FALSE;
+        inner_alive = false;
+        CHECK(DestroyWindow(win('P')));
+        destroy_target = 0;
+        std::string what = std::string("DestroyWindow of ") + c.target + " inside P's WM_DESTROY";
+        CHECK_MSG(inner_result && inner_alive, what + ": TRUE, and the window is still there");
+        CHECK_TEXT(destroy_log, c.log, what + ": each window destroyed once, no hook call or notice for it");
+        CHECK_MSG(!IsWindow(win('C')) && !IsWindow(win('G')), what + ": all gone in the end");
+        win('P') = win('C') = win('G') = 0;
+    }
+    UnhookWindowsHookEx(destroy_hook);
+}
+
 } // namespace
+
+BOOL CALLBACK count_windows(HWND, LPARAM param)
+{
+    ++*(int *)param;
+    return TRUE;
+}
 
 int main()
 {
+    // The very first call of the window manager in the process.
+    int count = 0;
+    CHECK_MSG(EnumWindows(count_windows, (LPARAM)&count) && count == 0,
+              "EnumWindows as the first call: no window yet");
     WNDCLASSA cls = {};
     cls.lpfnWndProc = relation_proc;
     cls.hInstance = GetModuleHandleA(NULL);
@@ -1097,5 +1194,6 @@ int main()
     test_refusals();
     test_style_changes();
     test_destroyed_focus();
+    test_destroy_during_destroy();
     return check::summary("user32_relations");
 }
