@@ -504,7 +504,13 @@ void test_windowpos_edits()
         RECT cr;
         GetClientRect(w, &cr);
         CHECK_MSG(cr.right == rel.right && cr.bottom == rel.bottom, std::string(c.what) + ": the client area follows");
-        // WM_WINDOWPOSCHANGED tells the new place and size.
+        // WM_WINDOWPOSCHANGED tells the new place and size (when there
+        // is a change at all).
+        if (!strcmp(c.rect, "10,20,100,50")) {
+            CHECK_MSG(log_text.find("changed(") == std::string::npos, std::string(c.what) + ": nothing changed");
+            destroy_named();
+            continue;
+        }
         size_t at = log_text.find("changed(");
         std::string changed = at == std::string::npos ? "" : log_text.substr(at, log_text.find(')', at) - at);
         std::string expected = "changed(W,0," + std::string(c.rect) + ",";
