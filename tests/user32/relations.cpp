@@ -792,6 +792,13 @@ void test_activation_returns()
     CHECK_MSG(SetForegroundWindow(k) && GetActiveWindow() == a && GetForegroundWindow() == a,
               "SetForegroundWindow of a child brings its top-level window");
     CHECK_MSG(SetActiveWindow(NULL) == a && GetActiveWindow() == NULL, "SetActiveWindow(NULL) deactivates");
+    CHECK_MSG(GetFocus() == NULL, "and the focus goes with the activation");
+    // The top-level window of a child is its root, not its root owner.
+    HWND u = make('U', WS_POPUP | WS_VISIBLE, a);
+    HWND uc = make('C', WS_CHILD | WS_VISIBLE, u);
+    SetActiveWindow(b);
+    CHECK_MSG(SetForegroundWindow(uc) && GetActiveWindow() == u && GetForegroundWindow() == u,
+              "SetForegroundWindow of an owned window's child brings the owned window");
     destroy_named();
 }
 
