@@ -935,6 +935,18 @@ void test_own_frame()
     CHECK_TEXT(rect_text(r), rect_text(RECT{0, 0, 60 - 2 * bx, 50 - 2 * by}), "and the default frame is back");
     destroy_named();
 
+    // A procedure's frame wider than the window leaves an empty client
+    // area, never an inverted one.
+    own_frame = 40;
+    HWND t = make('T', WS_POPUP, 0, 10, 10, 100, 60, 0);
+    GetClientRect(t, &r);
+    CHECK_TEXT(rect_text(r), "0,0,20,0", "an inverted answer at creation is cut to empty");
+    SetWindowPos(t, 0, 0, 0, 70, 50, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetClientRect(t, &r);
+    CHECK_TEXT(rect_text(r), "0,0,0,0", "and when the size changes");
+    own_frame = 0;
+    destroy_named();
+
     // A frame wider than the window leaves an empty client area.
     const int cap = GetSystemMetrics(SM_CYCAPTION);
     HWND s = make('S', WS_POPUP | WS_CAPTION, 0, 10, 10, 4, cap / 2, 0);

@@ -1165,6 +1165,40 @@ void test_destroy_during_destroy()
     UnhookWindowsHookEx(destroy_hook);
 }
 
+// A window whose procedure refuses WM_NCCREATE is not created.
+BOOL CALLBACK count_refused(HWND, LPARAM param)
+{
+    ++*(int *)param;
+    return TRUE;
+}
+LRESULT CALLBACK refusing_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE)
+        return FALSE;
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void test_refused_creation()
+{
+    WNDCLASSA cls = {};
+    cls.lpfnWndProc = refusing_proc;
+    cls.hInstance = GetModuleHandleA(NULL);
+    cls.lpszClassName = "RelationRefused";
+    CHECK(RegisterClassA(&cls) != 0);
+    HWND p = make('P', WS_POPUP, 0);
+    for (DWORD style : {(DWORD)WS_POPUP, (DWORD)WS_OVERLAPPEDWINDOW, (DWORD)WS_CHILD}) {
+        HWND h = CreateWindowExA(0, "RelationRefused", "x", style, 0, 0, 5, 5, style == WS_CHILD ? p : 0, 0,
+                                 GetModuleHandleA(NULL), NULL);
+        CHECK_MSG(h == NULL, "a window refused in WM_NCCREATE is not created, style " + std::to_string(style));
+    }
+    CHECK_MSG(GetWindow(p, GW_CHILD) == NULL, "no child is left behind");
+    int count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), count_refused, (LPARAM)&count);
+    CHECK_MSG(count == 1, "nor a top-level window");
+    destroy_named();
+    CHECK_MSG(UnregisterClassA("RelationRefused", GetModuleHandleA(NULL)), "the class has no windows");
+}
+
 } // namespace
 
 BOOL CALLBACK count_windows(HWND, LPARAM param)
@@ -1202,5 +1236,6 @@ int main()
     test_style_changes();
     test_destroyed_focus();
     test_destroy_during_destroy();
+    test_refused_creation();
     return check::summary("user32_relations");
 }
