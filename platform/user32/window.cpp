@@ -533,7 +533,8 @@ HWND find_window(HWND parent, HWND after, const find_query &query)
             if (query.atom ? w->cls->atom != query.atom : lstrcmpiW(w->cls->name.c_str(), query.cls.c_str()) != 0)
                 continue;
         }
-        if (!query.any_title && w->text != query.title)
+        // Titles, like class names, match without regard to case.
+        if (!query.any_title && lstrcmpiW(w->text.c_str(), query.title.c_str()) != 0)
             continue;
         return h;
     }
@@ -1186,6 +1187,9 @@ BOOL WINAPI EnumThreadWindows(DWORD tid, WNDENUMPROC proc, LPARAM param)
                 list.push_back(h);
         }
     }
+    // A thread without windows is a failure, as a stop by the callback is.
+    if (list.empty())
+        return FALSE;
     for (HWND h : list)
         if (IsWindow(h) && !proc(h, param))
             return FALSE;

@@ -236,8 +236,10 @@ bool already_placed(wnd *w, HWND after)
             return true;
         if (after == HWND_TOPMOST && !topmost(w))
             return false;
-        if (after == HWND_NOTOPMOST && !topmost(w))
-            return true;
+        // Out of the topmost band: a topmost child must leave it even
+        // where it stands.
+        if (after == HWND_NOTOPMOST)
+            return !topmost(w);
         if (after == HWND_BOTTOM)
             return me + 1 == c.size() && !topmost(w);
         std::vector<HWND> rest = c;
