@@ -1054,6 +1054,17 @@ BOOL WINAPI InSendMessage(void)
     return !self->receiving.empty() && self->receiving.back().cross_thread;
 }
 
+// The kind of the send being handled: from another thread, and whether
+// its sender has been answered (ReplyMessage) and no longer waits.
+DWORD WINAPI InSendMessageEx(LPVOID)
+{
+    thread_state *self = current_thread().get();
+    wm_lock lock(wm_mutex);
+    if (self->receiving.empty() || !self->receiving.back().cross_thread)
+        return ISMEX_NOSEND;
+    return self->receiving.back().from_other ? ISMEX_SEND : ISMEX_SEND | ISMEX_REPLIED;
+}
+
 BOOL WINAPI ReplyMessage(LRESULT result)
 {
     thread_state *self = current_thread().get();

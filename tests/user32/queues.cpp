@@ -1,0 +1,760 @@
+// A thread's message queue seen through its documented calls: messages
+// posted to the thread, the window and range filters of PeekMessage and
+// GetMessage (input included), GetQueueStatus's words, ReplyMessage and
+// InSendMessageEx in a send from another thread, the translation of
+// messages between ANSI and wide procedures, and the wake-up of a thread
+// waiting for messages when another thread invalidates its window.
+#include <windows.h>
+
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "test_class.h"
+
+namespace {
+
+const DWORD limit_ms = 5000; // bound of every wait for another thread
+
+const char target_class[] = "QueueTarget";
+const WCHAR wide_class[] = u"QueueWide";
+const char ansi_class[] = "QueueAnsi";
+
+// Ends the program when another thread does not finish in time: it may
+// still use what the test owns.
+void wait_or_die(HANDLE thread, const char *what)
+{
+    if (!CHECK_MSG(WaitForSingleObject(thread, limit_ms) == WAIT_OBJECT_0, std::string(what) + ": thread ended")) {
+        check::summary("user32_queues");
+        fflush(stdout);
+        ExitProcess(1);
+    }
+    CloseHandle(thread);
+}
+
+std::string hex(unsigned long v)
+{
+    char buf[16];
+    snprintf(buf, sizeof(buf), "%lx", v);
+    return buf;
+}
+
+// Everything posted to the thread, taken out.
+void drain()
+{
+    MSG m;
+    while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE))
+        if (m.message == WM_PAINT)
+            DispatchMessageA(&m);
+}
+
+// ---- the target: a procedure that answers some messages ---------------------
+
+const UINT msg_reply = WM_APP + 20;   // ReplyMessage(42), then returns 7
+const UINT msg_own = WM_APP + 21;     // ReplyMessage and InSendMessageEx in a send of the own thread
+const UINT msg_pending = WM_APP + 22; // returns wParam + 1
+
+volatile BOOL reply_first, reply_second, reply_in_send;
+volatile DWORD ismex_before, ismex_after;
+volatile LONG_PTR sender_saw = -1;
+HANDLE sender_has_result; // set by the sender once its send came back
+
+LRESULT CALLBACK target_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case msg_reply:
+        ismex_before = InSendMessageEx(NULL);
+        reply_first = ReplyMessage(42);
+        // The sender goes on at once: it gets 42 while this procedure
+        // still runs.
+        WaitForSingleObject(sender_has_result, limit_ms);
+        reply_second = ReplyMessage(43);
+        reply_in_send = InSendMessage();
+        ismex_after = InSendMessageEx(NULL);
+        return 7;
+    case msg_own:
+        ismex_before = InSendMessageEx(NULL);
+        reply_first = ReplyMessage(5);
+        reply_in_send = InSendMessage();
+        return 9;
+    case msg_pending:
+        return (LRESULT)(wParam + 1);
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+HWND create_target(DWORD style = WS_OVERLAPPEDWINDOW)
+{
+    return CreateWindowExA(0, target_class, "queue", style, 0, 0, 120, 100, 0, 0, GetModuleHandleA(NULL), NULL);
+}
+
+// ---- messages posted to the thread -----------------------------------------
+
+DWORD WINAPI no_queue_thread(void *arg)
+{
+    // Never calls the window manager: it has no message queue.
+    WaitForSingleObject((HANDLE)arg, limit_ms);
+    return 0;
+}
+
+void test_thread_messages()
+{
+    drain();
+    struct post_case {
+        bool wide;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    } cases[] = {
+        {false, WM_APP, 1, 2},
+        {true, WM_APP, 1, 2},
+        {false, WM_USER + 7, 0xFFFFFFFF, (LPARAM)0x80000001},
+        {true, WM_NULL, 0, 0},
+        {false, WM_KEYDOWN, 'Q', 0x00100001},
+    };
+    for (const post_case &c : cases) {
+        std::string what = std::string(c.wide ? "PostThreadMessageW" : "PostThreadMessageA") + " of " +
+                           hex(c.message) + " to the own thread";
+        BOOL posted = c.wide ? PostThreadMessageW(GetCurrentThreadId(), c.message, c.wParam, c.lParam)
+                             : PostThreadMessageA(GetCurrentThreadId(), c.message, c.wParam, c.lParam);
+        CHECK_MSG(posted, what + ": posted");
+        MSG m = {};
+        m.hwnd = (HWND)1;
+        BOOL got = c.wide ? PeekMessageW(&m, 0, 0, 0, PM_REMOVE) : PeekMessageA(&m, 0, 0, 0, PM_REMOVE);
+        CHECK_MSG(got && m.hwnd == NULL && m.message == c.message && m.wParam == c.wParam && m.lParam == c.lParam,
+                  what + ": comes with no window and its parameters, got " + hex(m.message) + " " + hex(m.wParam) +
+                      " " + hex((unsigned long)m.lParam));
+        CHECK_MSG(!PeekMessageA(&m, 0, 0, 0, PM_REMOVE), what + ": once");
+    }
+
+    // A thread that has no queue takes nothing.
+    HANDLE stop = CreateEventA(NULL, TRUE, FALSE, NULL);
+    DWORD tid = 0;
+    HANDLE thread = CreateThread(NULL, 0, no_queue_thread, stop, 0, &tid);
+    for (int wide = 0; wide < 2; wide++) {
+        SetLastError(0);
+        BOOL r = wide ? PostThreadMessageW(tid, WM_APP, 0, 0) : PostThreadMessageA(tid, WM_APP, 0, 0);
+        CHECK_MSG(!r && GetLastError() == ERROR_INVALID_THREAD_ID,
+                  std::string(wide ? "W" : "A") + ": a thread without a queue: FALSE, ERROR_INVALID_THREAD_ID");
+    }
+    SetEvent(stop);
+    wait_or_die(thread, "the thread without a queue");
+    CloseHandle(stop);
+}
+
+// ---- filters -----------------------------------------------------------------
+
+struct queued {
+    int window; // 0: none (a thread message), 1: first, 2: second, 3: first's child
+    UINT message;
+};
+
+// What the filter table's queue holds, in the order posted.
+const queued fixture[] = {
+    {1, WM_APP},         {2, WM_APP + 1}, {0, WM_USER + 5}, {2, WM_KEYDOWN},
+    {3, WM_APP + 2},     {1, WM_LBUTTONDOWN},
+};
+const int fixture_size = sizeof(fixture) / sizeof(fixture[0]);
+
+HWND windows[4];
+
+void post_fixture()
+{
+    for (int i = 0; i < fixture_size; i++)
+        PostMessageA(windows[fixture[i].window], fixture[i].message, (WPARAM)i, 0);
+}
+
+// The fixture's index of a message taken, or -1.
+int index_of(const MSG &m)
+{
+    for (int i = 0; i < fixture_size; i++)
+        if ((WPARAM)i == m.wParam && windows[fixture[i].window] == m.hwnd && fixture[i].message == m.message)
+            return i;
+    return -1;
+}
+
+// What is left, as the fixture's indexes in queue order.
+std::string remaining()
+{
+    std::string out;
+    MSG m;
+    while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_PAINT) {
+            DispatchMessageA(&m);
+            continue;
+        }
+        out += std::to_string(index_of(m));
+    }
+    return out;
+}
+
+void test_filters()
+{
+    windows[0] = NULL;
+    windows[1] = create_target();
+    windows[2] = create_target();
+    windows[3] = CreateWindowExA(0, target_class, "child", WS_CHILD, 0, 0, 10, 10, windows[1], 0,
+                                 GetModuleHandleA(NULL), NULL);
+    if (!CHECK(windows[1] && windows[2] && windows[3]))
+        return;
+    drain();
+
+    const HWND thread_only = (HWND)-1;
+    struct filter_case {
+        const char *what;
+        int window; // index into windows, or -1 for (HWND)-1
+        UINT first, last;
+        int expected;     // fixture index, -1 for none
+        const char *left; // what stays after a PM_REMOVE
+    } cases[] = {
+        {"no filter", 0, 0, 0, 0, "12345"},
+        {"the first window", 1, 0, 0, 0, "12345"},
+        {"the second window: the first's message stays", 2, 0, 0, 1, "02345"},
+        {"thread messages only", -1, 0, 0, 2, "01345"},
+        {"a window and its child", 3, 0, 0, 4, "01235"},
+        {"one message", 0, WM_APP + 1, WM_APP + 1, 1, "02345"},
+        {"a range", 0, WM_USER, WM_USER + 10, 2, "01345"},
+        {"the key range: a posted WM_KEYDOWN", 0, WM_KEYFIRST, WM_KEYLAST, 3, "01245"},
+        {"the mouse range: a posted WM_LBUTTONDOWN", 0, WM_MOUSEFIRST, WM_MOUSELAST, 5, "01234"},
+        {"the key range for the first window", 1, WM_KEYFIRST, WM_KEYLAST, -1, "012345"},
+        {"a range for the other window", 1, WM_APP + 1, WM_APP + 1, -1, "012345"},
+        {"minimum 0, maximum below every message", 0, 0, WM_KEYFIRST - 1, -1, "012345"},
+        {"minimum 0, maximum below WM_USER", 0, 0, WM_USER - 1, 3, "01245"},
+        {"minimum above every message, maximum 0", 0, WM_APP + 100, 0, -1, "012345"},
+        {"a range with nothing in it", 0, WM_APP + 50, WM_APP + 60, -1, "012345"},
+    };
+    for (const filter_case &c : cases) {
+        HWND hwnd = c.window < 0 ? thread_only : windows[c.window];
+        std::string what = std::string(c.what);
+
+        // PM_NOREMOVE leaves the queue as it was.
+        post_fixture();
+        MSG m = {};
+        BOOL got = PeekMessageA(&m, hwnd, c.first, c.last, PM_NOREMOVE);
+        int taken = got ? index_of(m) : -1;
+        CHECK_MSG(got == (c.expected >= 0) && taken == c.expected,
+                  what + ": PeekMessage(PM_NOREMOVE) takes " + std::to_string(c.expected) + ", got " +
+                      std::to_string(taken));
+        CHECK_TEXT(remaining(), "012345", what + ": PM_NOREMOVE leaves everything");
+
+        // PM_REMOVE takes that one message and nothing else.
+        post_fixture();
+        got = PeekMessageA(&m, hwnd, c.first, c.last, PM_REMOVE);
+        taken = got ? index_of(m) : -1;
+        CHECK_MSG(taken == c.expected, what + ": PeekMessage(PM_REMOVE) takes " + std::to_string(c.expected) +
+                                           ", got " + std::to_string(taken));
+        CHECK_TEXT(remaining(), c.left, what + ": what PM_REMOVE leaves");
+
+        // GetMessage filters in the same way; with nothing to take it
+        // would wait, so those cases are left to PeekMessage.
+        if (c.expected >= 0) {
+            post_fixture();
+            BOOL r = GetMessageA(&m, hwnd, c.first, c.last);
+            CHECK_MSG(r == TRUE && index_of(m) == c.expected,
+                      what + ": GetMessage takes " + std::to_string(c.expected) + ", got " +
+                          std::to_string(index_of(m)));
+            CHECK_TEXT(remaining(), c.left, what + ": what GetMessage leaves");
+        }
+    }
+
+    // WM_QUIT comes whatever the range: GetMessage returns FALSE for it and
+    // the messages outside the range stay.
+    post_fixture();
+    PostQuitMessage(3);
+    MSG m = {};
+    BOOL r = GetMessageA(&m, 0, WM_APP + 50, WM_APP + 60);
+    CHECK_MSG(r == FALSE && m.message == WM_QUIT && m.wParam == 3, "GetMessage with a range returns WM_QUIT");
+    CHECK_TEXT(remaining(), "012345", "the posted messages outside the range stay");
+
+    DestroyWindow(windows[1]);
+    DestroyWindow(windows[2]);
+}
+
+// Key messages from SendInput are input: the filters skip them and they
+// stay, behind any posted message.
+void test_input_filters()
+{
+    HWND w = create_target();
+    HWND other = create_target();
+    if (!CHECK(w && other))
+        return;
+    ShowWindow(other, SW_SHOW);
+    ShowWindow(w, SW_SHOW);
+    SetForegroundWindow(w);
+    SetFocus(w);
+    if (!CHECK_MSG(GetFocus() == w, "the shown window has the focus"))
+        return;
+    drain();
+
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = 'K';
+    in.ki.wScan = 0x25;
+    if (!CHECK(SendInput(1, &in, sizeof(in)) == 1))
+        return;
+
+    CHECK_MSG((HIWORD(GetQueueStatus(QS_KEY)) & QS_KEY) != 0, "a key waits: QS_KEY");
+    CHECK_MSG(GetQueueStatus(QS_POSTMESSAGE | QS_SENDMESSAGE) == 0, "and nothing posted or sent");
+
+    struct skip_case {
+        const char *what;
+        HWND hwnd;
+        UINT first, last;
+    } skips[] = {
+        {"another window", other, 0, 0},
+        {"thread messages only", (HWND)-1, 0, 0},
+        {"the mouse range", 0, WM_MOUSEFIRST, WM_MOUSELAST},
+        {"WM_KEYUP only", 0, WM_KEYUP, WM_KEYUP},
+        {"the window, below the keys", w, 0, WM_KEYFIRST - 1},
+        {"the window, above the keys", w, WM_KEYLAST + 1, 0xFFFF},
+    };
+    MSG m;
+    for (const skip_case &c : skips) {
+        bool got = PeekMessageA(&m, c.hwnd, c.first, c.last, PM_REMOVE) && m.message != WM_PAINT;
+        CHECK_MSG(!got, std::string("a pending key is not taken for ") + c.what + ", got " + hex(m.message));
+    }
+    CHECK_MSG(PeekMessageA(&m, w, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) && m.message == WM_KEYDOWN && m.wParam == 'K',
+              "it is still there (PM_NOREMOVE)");
+    PostMessageA(w, WM_APP, 0, 0);
+    CHECK_MSG(PeekMessageA(&m, w, 0, 0, PM_REMOVE) && m.message == WM_APP, "a later posted message comes first");
+    CHECK_MSG(PeekMessageA(&m, 0, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) && m.message == WM_KEYDOWN && m.hwnd == w &&
+                  m.wParam == 'K',
+              "then the key, for its window");
+    CHECK_MSG(!PeekMessageA(&m, 0, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE), "taken once");
+
+    in.ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(1, &in, sizeof(in));
+    CHECK_MSG(GetMessageA(&m, w, WM_KEYUP, WM_KEYUP) && m.message == WM_KEYUP, "GetMessage takes the release");
+    drain();
+    DestroyWindow(other);
+    DestroyWindow(w);
+}
+
+// ---- GetQueueStatus -----------------------------------------------------------
+
+struct sender_args {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LRESULT result;
+};
+
+DWORD WINAPI sender_main(void *arg)
+{
+    sender_args *a = (sender_args *)arg;
+    a->result = SendMessageA(a->hwnd, a->message, a->wParam, 0);
+    if (a->message == msg_reply) {
+        sender_saw = a->result;
+        SetEvent(sender_has_result);
+    }
+    return 0;
+}
+
+// Waits (bounded) until the asked bit shows in GetQueueStatus's high word.
+bool wait_for_status(UINT bit)
+{
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < limit_ms) {
+        if (HIWORD(GetQueueStatus(bit)) & bit)
+            return true;
+        Sleep(5);
+    }
+    return false;
+}
+
+// Each asked set of bits against what the state has: only asked bits
+// come, in both words, and the asked bits the state has are in the high
+// word.
+void check_status(const char *state, UINT has)
+{
+    static const UINT asks[] = {QS_KEY,       QS_MOUSE,       QS_POSTMESSAGE, QS_ALLPOSTMESSAGE, QS_SENDMESSAGE,
+                                QS_PAINT,     QS_TIMER,       QS_HOTKEY,      QS_INPUT,          QS_ALLEVENTS,
+                                QS_ALLINPUT,  QS_PAINT | QS_KEY};
+    for (UINT ask : asks) {
+        DWORD r = GetQueueStatus(ask);
+        std::string what = std::string(state) + ": GetQueueStatus(" + hex(ask) + ") = " + hex(r);
+        CHECK_MSG((HIWORD(r) & ~ask) == 0 && (LOWORD(r) & ~ask) == 0, what + ": only the asked bits");
+        UINT want = has & ask;
+        CHECK_MSG((HIWORD(r) & want) == want, what + ": has " + hex(want));
+    }
+}
+
+void test_queue_status()
+{
+    HWND w = create_target();
+    if (!CHECK(w))
+        return;
+    drain();
+    CHECK_MSG(GetQueueStatus(QS_ALLINPUT) == 0, "an empty queue: 0");
+    check_status("an empty queue", 0);
+
+    PostMessageA(w, WM_APP, 0, 0);
+    DWORD first = GetQueueStatus(QS_POSTMESSAGE);
+    CHECK_MSG(first == MAKELONG(QS_POSTMESSAGE, QS_POSTMESSAGE),
+              "a posted message, first look: in both words, got " + hex(first));
+    check_status("a posted message", QS_POSTMESSAGE | QS_ALLPOSTMESSAGE);
+    CHECK_MSG(GetQueueStatus(QS_KEY) == 0, "a posted message is no key");
+    drain();
+    CHECK_MSG(GetQueueStatus(QS_ALLINPUT) == 0, "taken: 0 again");
+
+    PostThreadMessageA(GetCurrentThreadId(), WM_APP, 0, 0);
+    check_status("a thread message", QS_POSTMESSAGE | QS_ALLPOSTMESSAGE);
+    drain();
+
+    // After PostQuitMessage the queue has a posted message and no input.
+    PostQuitMessage(1);
+    DWORD quit = GetQueueStatus(QS_ALLINPUT);
+    CHECK_MSG((HIWORD(quit) & QS_POSTMESSAGE) && !(HIWORD(quit) & QS_INPUT) && !(LOWORD(quit) & QS_INPUT),
+              "after PostQuitMessage: QS_POSTMESSAGE and no input, got " + hex(quit));
+    check_status("after PostQuitMessage", QS_POSTMESSAGE);
+    MSG m;
+    CHECK_MSG(PeekMessageA(&m, 0, 0, 0, PM_REMOVE) && m.message == WM_QUIT && m.wParam == 1, "WM_QUIT comes");
+    CHECK_MSG(GetQueueStatus(QS_ALLINPUT) == 0, "WM_QUIT taken: 0");
+
+    // A window that needs painting.
+    ShowWindow(w, SW_SHOW);
+    UpdateWindow(w);
+    drain();
+    CHECK_MSG(GetQueueStatus(QS_PAINT) == 0, "painted: no QS_PAINT");
+    InvalidateRect(w, NULL, TRUE);
+    check_status("an invalid window", QS_PAINT);
+    CHECK_MSG(GetQueueStatus(QS_POSTMESSAGE | QS_SENDMESSAGE | QS_INPUT) == 0, "an invalid window: nothing else");
+    ValidateRect(w, NULL);
+    CHECK_MSG(GetQueueStatus(QS_PAINT) == 0, "validated: no QS_PAINT");
+
+    // A send from another thread waits in the queue until a look at it.
+    sender_args a = {w, msg_pending, 4, 0};
+    HANDLE thread = CreateThread(NULL, 0, sender_main, &a, 0, NULL);
+    if (CHECK_MSG(wait_for_status(QS_SENDMESSAGE), "a send from another thread shows as QS_SENDMESSAGE")) {
+        check_status("a send waits", QS_SENDMESSAGE);
+        CHECK_MSG(GetQueueStatus(QS_POSTMESSAGE | QS_PAINT | QS_INPUT) == 0, "a send waits: nothing else");
+    }
+    CHECK_MSG(!PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE), "PeekMessage handles the send and has nothing to return");
+    wait_or_die(thread, "the sender");
+    CHECK_MSG(a.result == 5, "the sender got the procedure's result");
+    CHECK_MSG(GetQueueStatus(QS_SENDMESSAGE) == 0, "handled: no QS_SENDMESSAGE");
+    DestroyWindow(w);
+}
+
+// ---- ReplyMessage ---------------------------------------------------------------
+
+DWORD WINAPI pump_main(void *arg)
+{
+    HWND *out = (HWND *)arg;
+    *out = create_target();
+    MSG m;
+    while (GetMessageA(&m, 0, 0, 0) > 0)
+        DispatchMessageA(&m);
+    DestroyWindow(*out);
+    return 0;
+}
+
+void test_reply()
+{
+    // Outside any send there is nobody to answer.
+    CHECK_MSG(!ReplyMessage(1), "ReplyMessage outside a send: FALSE");
+    CHECK_MSG(!InSendMessage(), "InSendMessage outside a send: FALSE");
+    CHECK_MSG(InSendMessageEx(NULL) == ISMEX_NOSEND, "InSendMessageEx outside a send: ISMEX_NOSEND");
+
+    // A send of the own thread is no send from another thread.
+    HWND own = create_target();
+    reply_first = TRUE;
+    reply_in_send = TRUE;
+    ismex_before = 0xFF;
+    CHECK_MSG(SendMessageA(own, msg_own, 0, 0) == 9, "an own-thread send gets the procedure's result");
+    CHECK_MSG(!reply_first, "ReplyMessage in a send of the own thread: FALSE");
+    CHECK_MSG(!reply_in_send && ismex_before == ISMEX_NOSEND, "InSendMessage(Ex) there: no send");
+    DestroyWindow(own);
+
+    // A receiver on another thread replies early.
+    HWND remote = NULL;
+    HANDLE pump = CreateThread(NULL, 0, pump_main, &remote, 0, NULL);
+    DWORD start = GetTickCount();
+    while (!remote && GetTickCount() - start < limit_ms)
+        Sleep(5);
+    if (!CHECK_MSG(remote != NULL, "the receiver's window"))
+        return;
+    sender_has_result = CreateEventA(NULL, TRUE, FALSE, NULL);
+    reply_first = FALSE;
+    reply_second = TRUE;
+    reply_in_send = FALSE;
+    ismex_before = 0;
+    ismex_after = 0;
+    sender_saw = -1;
+    sender_args a = {remote, msg_reply, 0, 0};
+    HANDLE sender = CreateThread(NULL, 0, sender_main, &a, 0, NULL);
+    wait_or_die(sender, "the replied-to sender");
+    CHECK_MSG(a.result == 42, "the sender gets the replied value, not the later return, got " +
+                                  std::to_string((long)a.result));
+    CHECK_MSG(reply_first, "the first ReplyMessage: TRUE");
+    CHECK_MSG((ismex_before & (ISMEX_SEND | ISMEX_REPLIED)) == ISMEX_SEND,
+              "InSendMessageEx before the reply: ISMEX_SEND, got " + hex(ismex_before));
+    PostMessageA(remote, WM_QUIT, 0, 0);
+    wait_or_die(pump, "the receiver");
+    CHECK_MSG(!reply_second, "a second ReplyMessage in the same handler: FALSE");
+    CHECK_MSG((ismex_after & (ISMEX_SEND | ISMEX_REPLIED)) == (ISMEX_SEND | ISMEX_REPLIED),
+              "InSendMessageEx after the reply: ISMEX_SEND | ISMEX_REPLIED, got " + hex(ismex_after));
+    CloseHandle(sender_has_result);
+}
+
+// ---- A <-> W translation ---------------------------------------------------------
+
+struct seen_message {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool mdi;
+    MDICREATESTRUCTW mdi_w;
+    MDICREATESTRUCTA mdi_a;
+    std::u16string cls_w, title_w;
+    std::string cls_a, title_a;
+};
+seen_message seen;
+
+const LRESULT seen_result = 0x5EE;
+
+LRESULT CALLBACK wide_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= WM_USER || message == WM_MDICREATE || (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+        (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)) {
+        seen.message = message;
+        seen.wParam = wParam;
+        seen.lParam = lParam;
+        seen.mdi = message == WM_MDICREATE && lParam;
+        if (seen.mdi) {
+            seen.mdi_w = *(const MDICREATESTRUCTW *)lParam;
+            seen.cls_w = !IS_INTRESOURCE(seen.mdi_w.szClass) ? std::u16string(seen.mdi_w.szClass) : u"";
+            seen.title_w = seen.mdi_w.szTitle ? std::u16string(seen.mdi_w.szTitle) : u"";
+        }
+        return seen_result;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ansi_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= WM_USER || message == WM_MDICREATE || (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+        (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)) {
+        seen.message = message;
+        seen.wParam = wParam;
+        seen.lParam = lParam;
+        seen.mdi = message == WM_MDICREATE && lParam;
+        if (seen.mdi) {
+            seen.mdi_a = *(const MDICREATESTRUCTA *)lParam;
+            seen.cls_a = !IS_INTRESOURCE(seen.mdi_a.szClass) ? std::string(seen.mdi_a.szClass) : "";
+            seen.title_a = seen.mdi_a.szTitle ? std::string(seen.mdi_a.szTitle) : "";
+        }
+        return seen_result;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void test_mdicreate(HWND wide, HWND ansi)
+{
+    HINSTANCE owner = (HINSTANCE)0x00400000;
+    MDICREATESTRUCTA ma = {"Cl\xe9s", "T\xeetre \x80", owner, 11, 22, 333, 444, WS_VISIBLE | WS_CAPTION,
+                           (LPARAM)0x12345678};
+    seen = seen_message();
+    LRESULT r = SendMessageA(wide, WM_MDICREATE, 0, (LPARAM)&ma);
+    CHECK_MSG(r == seen_result && seen.mdi, "WM_MDICREATE, ANSI to a wide procedure: arrives");
+    const MDICREATESTRUCTW &w = seen.mdi_w;
+    CHECK_MSG(w.hOwner == owner && w.x == 11 && w.y == 22 && w.cx == 333 && w.cy == 444 &&
+                  w.style == (WS_VISIBLE | WS_CAPTION) && w.lParam == (LPARAM)0x12345678,
+              "WM_MDICREATE, ANSI to wide: the numbers intact");
+    CHECK_MSG(seen.cls_w == u"Cl\u00e9s" && seen.title_w == u"T\u00eetre \u20ac",
+              "WM_MDICREATE, ANSI to wide: the strings in code page 1252, got " + check::visible16(seen.cls_w) +
+                  " " + check::visible16(seen.title_w));
+
+    MDICREATESTRUCTW mw = {u"Cl\u00e9s", u"T\u00eetre \u20ac", owner, -5, 6, 70, 80, WS_CHILD, (LPARAM)-2};
+    seen = seen_message();
+    r = SendMessageW(ansi, WM_MDICREATE, 0, (LPARAM)&mw);
+    CHECK_MSG(r == seen_result && seen.mdi, "WM_MDICREATE, wide to an ANSI procedure: arrives");
+    const MDICREATESTRUCTA &a = seen.mdi_a;
+    CHECK_MSG(a.hOwner == owner && a.x == -5 && a.y == 6 && a.cx == 70 && a.cy == 80 && a.style == WS_CHILD &&
+                  a.lParam == (LPARAM)-2,
+              "WM_MDICREATE, wide to ANSI: the numbers intact");
+    CHECK_TEXT(seen.cls_a + "|" + seen.title_a, "Cl\xe9s|T\xeetre \x80", "WM_MDICREATE, wide to ANSI: the strings");
+
+    // A class given as an atom passes as it is.
+    ma.szClass = (LPCSTR)MAKEINTATOM(0xC123);
+    seen = seen_message();
+    SendMessageA(wide, WM_MDICREATE, 0, (LPARAM)&ma);
+    CHECK_MSG(seen.mdi && seen.mdi_w.szClass == (LPCWSTR)MAKEINTATOM(0xC123), "WM_MDICREATE: an atom for the class");
+}
+
+void test_characters(HWND wide, HWND ansi)
+{
+    static const UINT char_messages[] = {WM_CHAR, WM_DEADCHAR, WM_SYSCHAR, WM_SYSDEADCHAR};
+    static const struct {
+        unsigned char ansi;
+        WCHAR wide;
+    } chars[] = {{'a', u'a'}, {0xE9, 0x00E9}, {0x80, 0x20AC}, {0xFF, 0x00FF}, {0x9F, 0x0178}};
+    for (UINT message : char_messages)
+        for (const auto &c : chars) {
+            std::string what = "message " + hex(message) + " with " + hex(c.ansi);
+            seen = seen_message();
+            SendMessageA(wide, message, c.ansi, 0x00210001);
+            CHECK_MSG(seen.message == message && seen.wParam == c.wide && seen.lParam == 0x00210001,
+                      what + ": ANSI to wide gives " + hex(c.wide) + ", got " + hex(seen.wParam));
+            seen = seen_message();
+            SendMessageW(ansi, message, c.wide, 0x00210001);
+            CHECK_MSG(seen.message == message && seen.wParam == c.ansi && seen.lParam == 0x00210001,
+                      what + ": wide to ANSI gives " + hex(c.ansi) + ", got " + hex(seen.wParam));
+        }
+
+    // Messages whose parameters are no text pass as they are, both ways.
+    static const UINT plain[] = {WM_CTLCOLORMSGBOX, WM_CTLCOLOREDIT, WM_CTLCOLORLISTBOX, WM_CTLCOLORBTN,
+                                 WM_CTLCOLORDLG,    WM_CTLCOLORSCROLLBAR, WM_CTLCOLORSTATIC, WM_KEYDOWN,
+                                 WM_KEYUP,          WM_SYSKEYDOWN,     WM_USER + 1,       WM_APP + 99};
+    const WPARAM handle_like = 0x01E9A0E9;
+    for (UINT message : plain)
+        for (int dir = 0; dir < 2; dir++) {
+            seen = seen_message();
+            LRESULT r = dir ? SendMessageW(ansi, message, handle_like, (LPARAM)ansi)
+                            : SendMessageA(wide, message, handle_like, (LPARAM)wide);
+            CHECK_MSG(r == seen_result && seen.message == message && seen.wParam == handle_like &&
+                          seen.lParam == (LPARAM)(dir ? ansi : wide),
+                      "message " + hex(message) + (dir ? " wide to ANSI" : " ANSI to wide") +
+                          ": the parameters unchanged, got " + hex(seen.wParam));
+            // Through PostMessage and DispatchMessage the same.
+            seen = seen_message();
+            MSG m = {dir ? ansi : wide, message, (WPARAM)0xE9, 0, 0, {0, 0}};
+            if (dir)
+                DispatchMessageW(&m);
+            else
+                DispatchMessageA(&m);
+            CHECK_MSG(seen.message == message && seen.wParam == 0xE9,
+                      "message " + hex(message) + " dispatched: wParam unchanged, got " + hex(seen.wParam));
+        }
+
+    // A character posted and dispatched is translated as a send is.
+    MSG m = {wide, WM_CHAR, 0xE9, 1, 0, {0, 0}};
+    seen = seen_message();
+    DispatchMessageA(&m);
+    CHECK_MSG(seen.message == WM_CHAR && seen.wParam == 0x00E9, "WM_CHAR dispatched ANSI to wide: U+00E9");
+    m.hwnd = ansi;
+    m.wParam = 0x00E9;
+    seen = seen_message();
+    DispatchMessageW(&m);
+    CHECK_MSG(seen.message == WM_CHAR && seen.wParam == 0xE9, "WM_CHAR dispatched wide to ANSI: 0xE9");
+}
+
+void test_call_window_proc(HWND wide)
+{
+    SetLastError(0);
+    CHECK_MSG(CallWindowProcA(NULL, wide, WM_USER, 1, 2) == 0, "CallWindowProcA with no procedure: 0");
+    CHECK_MSG(CallWindowProcW(NULL, wide, WM_USER, 1, 2) == 0, "CallWindowProcW with no procedure: 0");
+    seen = seen_message();
+    CHECK_MSG(CallWindowProcA(wide_proc, wide, WM_USER, 1, 2) == seen_result && seen.wParam == 1 && seen.lParam == 2,
+              "CallWindowProcA calls the procedure given");
+    // The ANSI call of a wide procedure's wrapper translates.
+    WNDPROC wrapped = (WNDPROC)GetWindowLongPtrA(wide, GWLP_WNDPROC);
+    seen = seen_message();
+    CallWindowProcA(wrapped, wide, WM_CHAR, 0xE9, 0);
+    CHECK_MSG(seen.message == WM_CHAR && seen.wParam == 0x00E9, "CallWindowProcA through the wrapper: U+00E9");
+}
+
+void test_translation()
+{
+    WNDCLASSW cw = {};
+    cw.lpfnWndProc = wide_proc;
+    cw.hInstance = GetModuleHandleA(NULL);
+    cw.lpszClassName = wide_class;
+    WNDCLASSA ca = {};
+    ca.lpfnWndProc = ansi_proc;
+    ca.hInstance = GetModuleHandleA(NULL);
+    ca.lpszClassName = ansi_class;
+    if (!CHECK(RegisterClassW(&cw) && RegisterClassA(&ca)))
+        return;
+    HWND wide = CreateWindowExW(0, wide_class, u"wide", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, 0, 0,
+                                GetModuleHandleA(NULL), NULL);
+    HWND ansi = CreateWindowExA(0, ansi_class, "ansi", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, 0, 0,
+                                GetModuleHandleA(NULL), NULL);
+    if (!CHECK(wide && ansi))
+        return;
+    CHECK_MSG(IsWindowUnicode(wide) && !IsWindowUnicode(ansi), "the procedures' kinds");
+    test_mdicreate(wide, ansi);
+    test_characters(wide, ansi);
+    test_call_window_proc(wide);
+    DestroyWindow(wide);
+    DestroyWindow(ansi);
+}
+
+// ---- waking on invalidation --------------------------------------------------------
+
+struct invalidator_args {
+    HWND hwnd;
+    HANDLE woken; // set by the waiter once it has come back
+};
+
+DWORD WINAPI invalidator_main(void *arg)
+{
+    invalidator_args *a = (invalidator_args *)arg;
+    Sleep(200);
+    InvalidateRect(a->hwnd, NULL, FALSE);
+    // A waiter the invalidation did not wake is woken here, late, by
+    // something else: the test then sees the wrong message and the time.
+    if (WaitForSingleObject(a->woken, 2000) == WAIT_TIMEOUT)
+        PostMessageA(a->hwnd, WM_APP + 30, 0, 0);
+    return 0;
+}
+
+void test_paint_wakes()
+{
+    HWND w = create_target(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    if (!CHECK(w))
+        return;
+    for (int how = 0; how < 3; how++) {
+        UpdateWindow(w);
+        drain();
+        if (!CHECK_MSG(GetQueueStatus(QS_PAINT) == 0, "painted before the wait"))
+            break;
+        invalidator_args a = {w, CreateEventA(NULL, TRUE, FALSE, NULL)};
+        HANDLE thread = CreateThread(NULL, 0, invalidator_main, &a, 0, NULL);
+        DWORD start = GetTickCount();
+        MSG m = {};
+        const char *what;
+        if (how == 0) {
+            what = "GetMessage";
+            GetMessageA(&m, 0, 0, 0);
+        } else if (how == 1) {
+            what = "WaitMessage";
+            WaitMessage();
+            PeekMessageA(&m, 0, 0, 0, PM_REMOVE);
+        } else {
+            what = "MsgWaitForMultipleObjects(QS_PAINT)";
+            CHECK_MSG(MsgWaitForMultipleObjects(0, NULL, FALSE, limit_ms, QS_PAINT) == WAIT_OBJECT_0,
+                      "MsgWaitForMultipleObjects: the queue");
+            PeekMessageA(&m, 0, 0, 0, PM_REMOVE);
+        }
+        DWORD took = GetTickCount() - start;
+        SetEvent(a.woken);
+        CHECK_MSG(m.message == WM_PAINT && m.hwnd == w,
+                  std::string(what) + ": woken by another thread's InvalidateRect, got " + hex(m.message));
+        CHECK_MSG(took < 1500, std::string(what) + ": woken at once, took " + std::to_string(took) + " ms");
+        if (m.message == WM_PAINT)
+            DispatchMessageA(&m);
+        wait_or_die(thread, "the invalidator");
+        CloseHandle(a.woken);
+        drain();
+    }
+    DestroyWindow(w);
+}
+
+} // namespace
+
+int main()
+{
+    if (!CHECK(register_test_class(target_class, target_proc)))
+        return check::summary("user32_queues");
+    test_thread_messages();
+    test_filters();
+    test_input_filters();
+    test_queue_status();
+    test_reply();
+    test_translation();
+    test_paint_wakes();
+    return check::summary("user32_queues");
+}
