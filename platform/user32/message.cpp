@@ -649,6 +649,7 @@ LRESULT send_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
         return 0;
     sent_message sm{hwnd, msg, wp, lp, unicode, 0, false, self};
     target->incoming.push_back(&sm);
+    target->new_bits |= QS_SENDMESSAGE;
     // The sender's thread may end inside a procedure that it calls while it
     // waits: the record on its stack is then withdrawn, so the receiver
     // neither handles it later nor writes its answer into a dead stack.
@@ -686,12 +687,14 @@ LRESULT send_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
 void post_to_thread(thread_state *t, const MSG &m)
 {
     t->posted.push_back(m);
+    t->new_bits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
     wm_notify();
 }
 
 void post_input(thread_state *t, const MSG &m)
 {
     t->input.push_back(m);
+    t->new_bits |= QS_KEY;
     wm_notify();
 }
 
@@ -755,6 +758,8 @@ bool peek_once(MSG *out, HWND hwnd, UINT first, UINT last, UINT remove)
     thread_state *self = current_thread().get();
     cook_mouse_input(self);
     wm_lock lock(wm_mutex);
+    // Whatever waits now has been seen: it is no longer new.
+    self->new_bits = 0;
     for (auto it = self->posted.begin(); it != self->posted.end(); ++it) {
         if (!matches_filter(*it, hwnd, first, last))
             continue;
@@ -948,6 +953,7 @@ void WINAPI PostQuitMessage(int code)
     wm_lock lock(wm_mutex);
     self->quit = true;
     self->quit_code = code;
+    self->new_bits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
     wm_notify();
 }
 
@@ -1044,7 +1050,11 @@ DWORD WINAPI GetQueueStatus(UINT flags)
     if (window_to_paint(self->tid, nullptr))
         now |= QS_PAINT;
     now &= flags;
-    return MAKELONG(now, now);
+    // The low word: the asked kinds that arrived since the last look and
+    // still wait; asking makes them no longer new.
+    DWORD added = now & self->new_bits;
+    self->new_bits &= ~flags;
+    return MAKELONG(added, now);
 }
 
 BOOL WINAPI InSendMessage(void)

@@ -235,6 +235,9 @@ struct thread_state {
     std::deque<sent_message *> incoming;
     bool quit = false;
     int quit_code = 0;
+    // The QS_ kinds that arrived since the thread last looked at its queue
+    // (GetQueueStatus's low word).
+    UINT new_bits = 0;
     HWND active = nullptr;
     HWND focus = nullptr;
     HWND capture = nullptr;

@@ -403,6 +403,39 @@ void test_queue_status()
     check_status("a thread message", QS_POSTMESSAGE | QS_ALLPOSTMESSAGE);
     drain();
 
+    // The low word has what arrived since the last look at the queue and
+    // still waits; the high word what waits.
+    struct step {
+        const char *what;
+        int action; // 0 post, 1 look with GetQueueStatus only, 2 PeekMessage(PM_NOREMOVE), 3 take everything
+        DWORD expected;
+    } steps[] = {
+        {"posted", 0, MAKELONG(QS_POSTMESSAGE, QS_POSTMESSAGE)},
+        {"asked again: no longer new", 1, MAKELONG(0, QS_POSTMESSAGE)},
+        {"a second post: new again", 0, MAKELONG(QS_POSTMESSAGE, QS_POSTMESSAGE)},
+        {"seen by PeekMessage(PM_NOREMOVE): not new", 2, MAKELONG(0, QS_POSTMESSAGE)},
+        {"a third post after the peek", 0, MAKELONG(QS_POSTMESSAGE, QS_POSTMESSAGE)},
+        {"taken out: nothing in either word", 3, 0},
+    };
+    for (const step &s : steps) {
+        MSG peeked;
+        if (s.action == 0)
+            PostMessageA(w, WM_APP, 0, 0);
+        else if (s.action == 2)
+            PeekMessageA(&peeked, 0, 0, 0, PM_NOREMOVE);
+        else if (s.action == 3)
+            drain();
+        DWORD r = GetQueueStatus(QS_POSTMESSAGE);
+        CHECK_MSG(r == s.expected,
+                  std::string("GetQueueStatus(QS_POSTMESSAGE), ") + s.what + ": " + hex(s.expected) + ", got " + hex(r));
+    }
+    // Asking for other kinds leaves a message's news for who asks for it.
+    PostMessageA(w, WM_APP, 0, 0);
+    CHECK_MSG(GetQueueStatus(QS_KEY | QS_PAINT) == 0, "a post, asked for keys and painting: 0");
+    CHECK_MSG(GetQueueStatus(QS_POSTMESSAGE) == MAKELONG(QS_POSTMESSAGE, QS_POSTMESSAGE),
+              "then asked for posted messages: still new");
+    drain();
+
     // After PostQuitMessage the queue has a posted message and no input.
     PostQuitMessage(1);
     DWORD quit = GetQueueStatus(QS_ALLINPUT);
@@ -488,11 +521,13 @@ void test_reply()
     wait_or_die(sender, "the replied-to sender");
     CHECK_MSG(a.result == 42, "the sender gets the replied value, not the later return, got " +
                                   std::to_string((long)a.result));
+    // The procedure goes on after the sender has its answer: what it saw
+    // is read once its thread has ended.
+    PostMessageA(remote, WM_QUIT, 0, 0);
+    wait_or_die(pump, "the receiver");
     CHECK_MSG(reply_first, "the first ReplyMessage: TRUE");
     CHECK_MSG((ismex_before & (ISMEX_SEND | ISMEX_REPLIED)) == ISMEX_SEND,
               "InSendMessageEx before the reply: ISMEX_SEND, got " + hex(ismex_before));
-    PostMessageA(remote, WM_QUIT, 0, 0);
-    wait_or_die(pump, "the receiver");
     CHECK_MSG(!reply_second, "a second ReplyMessage in the same handler: FALSE");
     CHECK_MSG((ismex_after & (ISMEX_SEND | ISMEX_REPLIED)) == (ISMEX_SEND | ISMEX_REPLIED),
               "InSendMessageEx after the reply: ISMEX_SEND | ISMEX_REPLIED, got " + hex(ismex_after));
