@@ -375,20 +375,24 @@ LRESULT translate_call(WNDPROC proc, bool proc_unicode, HWND hwnd, UINT msg, WPA
     }
 }
 
-bool queue_has(thread_state *t, UINT mask)
+// What kinds of message wait in the thread's queue, as QS_ bits, painting
+// apart.  Posted messages are QS_POSTMESSAGE whatever they are; input is
+// QS_KEY, QS_MOUSEMOVE or QS_MOUSEBUTTON by its message.  Lock held.
+UINT waiting_bits(thread_state *t)
 {
-    if (!t->incoming.empty() && (mask & QS_SENDMESSAGE))
-        return true;
-    if (!t->posted.empty() && (mask & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE | QS_INPUT)))
-        return true;
-    if (!t->input.empty() && (mask & QS_KEY))
-        return true;
-    if (!t->mouse.empty() && (mask & QS_MOUSE))
-        return true;
-    if (t->quit && (mask & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE)))
-        return true;
-    return false;
+    UINT bits = 0;
+    if (!t->incoming.empty())
+        bits |= QS_SENDMESSAGE;
+    if (!t->posted.empty() || t->quit)
+        bits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+    for (const MSG &m : t->input)
+        bits |= input_bits(m.message);
+    for (const MSG &m : t->mouse)
+        bits |= input_bits(m.message);
+    return bits;
 }
+
+bool queue_has(thread_state *t, UINT mask) { return (waiting_bits(t) & mask) != 0; }
 
 } // namespace
 
@@ -684,6 +688,15 @@ LRESULT send_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
     return sm.result;
 }
 
+UINT input_bits(UINT message)
+{
+    if (message >= WM_KEYFIRST && message <= WM_KEYLAST)
+        return QS_KEY;
+    if (message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE)
+        return QS_MOUSEMOVE;
+    return QS_MOUSEBUTTON;
+}
+
 void post_to_thread(thread_state *t, const MSG &m)
 {
     t->posted.push_back(m);
@@ -694,7 +707,7 @@ void post_to_thread(thread_state *t, const MSG &m)
 void post_input(thread_state *t, const MSG &m)
 {
     t->input.push_back(m);
-    t->new_bits |= QS_KEY;
+    t->new_bits |= input_bits(m.message);
     wm_notify();
 }
 
@@ -1038,15 +1051,7 @@ DWORD WINAPI GetQueueStatus(UINT flags)
 {
     thread_state *self = current_thread().get();
     wm_lock lock(wm_mutex);
-    DWORD now = 0;
-    if (!self->posted.empty())
-        now |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
-    if (self->quit)
-        now |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
-    if (!self->incoming.empty())
-        now |= QS_SENDMESSAGE;
-    if (!self->input.empty())
-        now |= QS_KEY;
+    DWORD now = waiting_bits(self);
     if (window_to_paint(self->tid, nullptr))
         now |= QS_PAINT;
     now &= flags;

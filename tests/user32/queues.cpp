@@ -717,6 +717,168 @@ void test_translation()
     DestroyWindow(ansi);
 }
 
+// ---- more of retrieval: painting, WM_QUIT, the message time, waiting ---------------
+
+// WM_PAINT comes while the window needs painting: PM_REMOVE does not take
+// it away, validation does; the filters apply to it as to others.
+void test_paint_retrieval()
+{
+    HWND w = create_target(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND other = create_target(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    if (!CHECK(w && other))
+        return;
+    UpdateWindow(w);
+    UpdateWindow(other);
+    drain();
+    InvalidateRect(w, NULL, FALSE);
+    MSG m;
+    struct paint_case {
+        const char *what;
+        HWND hwnd;
+        UINT first, last;
+        bool comes;
+    } cases[] = {
+        {"no filter", 0, 0, 0, true},
+        {"its window", w, 0, 0, true},
+        {"WM_PAINT alone", 0, WM_PAINT, WM_PAINT, true},
+        {"another window", other, 0, 0, false},
+        {"thread messages only", (HWND)-1, 0, 0, false},
+        {"a range below WM_PAINT", 0, WM_NULL + 1, WM_PAINT - 1, false},
+        {"a range above WM_PAINT", 0, WM_PAINT + 1, WM_USER, false},
+    };
+    for (const paint_case &c : cases) {
+        m = {};
+        BOOL got = PeekMessageA(&m, c.hwnd, c.first, c.last, PM_REMOVE);
+        CHECK_MSG(got == (BOOL)c.comes && (!c.comes || (m.message == WM_PAINT && m.hwnd == w)),
+                  std::string("WM_PAINT for ") + c.what + (c.comes ? ": comes" : ": does not come") + ", got " +
+                      hex(got ? m.message : 0));
+    }
+    CHECK_MSG(PeekMessageA(&m, 0, 0, 0, PM_REMOVE) && m.message == WM_PAINT, "PM_REMOVE left WM_PAINT there");
+    ValidateRect(w, NULL);
+    CHECK_MSG(!PeekMessageA(&m, 0, 0, 0, PM_REMOVE), "validated: no WM_PAINT");
+
+    // Posted messages come before WM_PAINT.
+    InvalidateRect(w, NULL, FALSE);
+    PostMessageA(w, WM_APP, 0, 0);
+    CHECK_MSG(PeekMessageA(&m, 0, 0, 0, PM_REMOVE) && m.message == WM_APP, "a posted message before WM_PAINT");
+    CHECK_MSG(PeekMessageA(&m, 0, 0, 0, PM_REMOVE) && m.message == WM_PAINT, "then WM_PAINT");
+    ValidateRect(w, NULL);
+    DestroyWindow(other);
+    DestroyWindow(w);
+}
+
+void test_quit()
+{
+    drain();
+    PostQuitMessage(0x1234);
+    MSG m = {};
+    CHECK_MSG(PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE) && m.message == WM_QUIT && m.wParam == 0x1234,
+              "WM_QUIT seen with PM_NOREMOVE");
+    CHECK_MSG(PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE) && m.message == WM_QUIT, "and still there");
+    PostMessageA(0, WM_APP, 5, 0);
+    CHECK_MSG(PeekMessageA(&m, 0, 0, 0, PM_REMOVE) && m.message == WM_APP, "a posted message comes before WM_QUIT");
+    CHECK_MSG(GetMessageA(&m, 0, 0, 0) == FALSE && m.message == WM_QUIT && m.wParam == 0x1234,
+              "GetMessage: FALSE and WM_QUIT with its code");
+    CHECK_MSG(!PeekMessageA(&m, 0, 0, 0, PM_REMOVE), "WM_QUIT taken once");
+}
+
+// GetMessageTime is the time of the message last taken.
+void test_message_time()
+{
+    drain();
+    MSG m = {};
+    PostMessageA(0, WM_APP, 0, 0);
+    PeekMessageA(&m, 0, 0, 0, PM_REMOVE);
+    DWORD first = m.time;
+    CHECK_MSG((DWORD)GetMessageTime() == first, "GetMessageTime: the time of the message taken");
+    Sleep(60);
+    PostMessageA(0, WM_APP, 0, 0);
+    CHECK_MSG(GetMessageA(&m, 0, 0, 0) && m.time - first >= 40, "a later message has a later time");
+    CHECK_MSG((DWORD)GetMessageTime() == m.time, "GetMessageTime follows GetMessage");
+}
+
+// MsgWaitForMultipleObjects returns for a queue that has something of the
+// asked kinds, and not for other kinds (here with no time to wait).
+void test_wait_masks()
+{
+    HWND w = create_target(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    if (!CHECK(w))
+        return;
+    UpdateWindow(w);
+    drain();
+    struct wait_case {
+        const char *what;
+        int state; // 0 posted, 1 thread message, 2 after PostQuitMessage, 3 an invalid window
+        DWORD mask;
+        bool returns;
+    } cases[] = {
+        {"posted, QS_POSTMESSAGE", 0, QS_POSTMESSAGE, true},
+        {"posted, QS_ALLPOSTMESSAGE", 0, QS_ALLPOSTMESSAGE, true},
+        {"posted, QS_ALLINPUT", 0, QS_ALLINPUT, true},
+        {"posted, QS_KEY", 0, QS_KEY, false},
+        {"posted, QS_MOUSE", 0, QS_MOUSE, false},
+        {"posted, QS_PAINT", 0, QS_PAINT, false},
+        {"posted, QS_SENDMESSAGE", 0, QS_SENDMESSAGE, false},
+        {"a thread message, QS_POSTMESSAGE", 1, QS_POSTMESSAGE, true},
+        {"a thread message, QS_INPUT", 1, QS_INPUT, false},
+        {"quit, QS_POSTMESSAGE", 2, QS_POSTMESSAGE, true},
+        {"quit, QS_INPUT", 2, QS_INPUT, false},
+        {"an invalid window, QS_PAINT", 3, QS_PAINT, true},
+        {"an invalid window, QS_POSTMESSAGE", 3, QS_POSTMESSAGE, false},
+        {"an invalid window, QS_INPUT", 3, QS_INPUT, false},
+    };
+    for (const wait_case &c : cases) {
+        // Each case begins with a fresh arrival: nothing has looked at it.
+        if (c.state == 0)
+            PostMessageA(w, WM_APP, 0, 0);
+        else if (c.state == 1)
+            PostThreadMessageA(GetCurrentThreadId(), WM_APP, 0, 0);
+        else if (c.state == 2)
+            PostQuitMessage(0);
+        else
+            InvalidateRect(w, NULL, FALSE);
+        DWORD r = MsgWaitForMultipleObjects(0, NULL, FALSE, 0, c.mask);
+        CHECK_MSG(r == (c.returns ? WAIT_OBJECT_0 : (DWORD)WAIT_TIMEOUT),
+                  std::string("MsgWaitForMultipleObjects, ") + c.what + ": " +
+                      (c.returns ? "the queue" : "a time-out") + ", got " + hex(r));
+        if (c.state == 3)
+            ValidateRect(w, NULL);
+        drain();
+    }
+    // A signalled object comes before the queue, by its index.
+    HANDLE e = CreateEventA(NULL, TRUE, TRUE, NULL);
+    PostMessageA(w, WM_APP, 0, 0);
+    CHECK_MSG(MsgWaitForMultipleObjects(1, &e, FALSE, 0, QS_ALLINPUT) == WAIT_OBJECT_0, "a signalled event: 0");
+    ResetEvent(e);
+    PostMessageA(w, WM_APP, 0, 0);
+    CHECK_MSG(MsgWaitForMultipleObjects(1, &e, FALSE, 0, QS_ALLINPUT) == WAIT_OBJECT_0 + 1, "then the queue: 1");
+    drain();
+    CloseHandle(e);
+    DestroyWindow(w);
+}
+
+// SendMessageTimeout: the procedure's result through the last parameter.
+void test_send_timeout()
+{
+    HWND w = create_target();
+    DWORD_PTR result = 0;
+    CHECK_MSG(SendMessageTimeoutA(w, msg_pending, 10, 0, SMTO_NORMAL, 1000, &result) && result == 11,
+              "SendMessageTimeoutA: nonzero, the result stored");
+    result = 0;
+    CHECK_MSG(SendMessageTimeoutW(w, msg_pending, 20, 0, SMTO_NORMAL, 1000, &result) && result == 21,
+              "SendMessageTimeoutW: nonzero, the result stored");
+    CHECK_MSG(SendMessageTimeoutW(w, msg_pending, 20, 0, SMTO_NORMAL, 1000, NULL), "no place for the result: nonzero");
+    DestroyWindow(w);
+    for (int wide = 0; wide < 2; wide++) {
+        SetLastError(0);
+        result = 77;
+        LRESULT r = wide ? SendMessageTimeoutW(w, msg_pending, 0, 0, SMTO_NORMAL, 1000, &result)
+                         : SendMessageTimeoutA(w, msg_pending, 0, 0, SMTO_NORMAL, 1000, &result);
+        CHECK_MSG(r == 0 && GetLastError() == ERROR_INVALID_WINDOW_HANDLE,
+                  std::string(wide ? "W" : "A") + ": a destroyed window: 0, ERROR_INVALID_WINDOW_HANDLE");
+    }
+}
+
 // ---- waking on invalidation --------------------------------------------------------
 
 struct invalidator_args {
@@ -790,6 +952,11 @@ int main()
     test_queue_status();
     test_reply();
     test_translation();
+    test_paint_retrieval();
+    test_quit();
+    test_message_time();
+    test_wait_masks();
+    test_send_timeout();
     test_paint_wakes();
     return check::summary("user32_queues");
 }
