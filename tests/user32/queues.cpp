@@ -55,6 +55,9 @@ void drain()
 const UINT msg_reply = WM_APP + 20;   // ReplyMessage(42), then returns 7
 const UINT msg_own = WM_APP + 21;     // ReplyMessage and InSendMessageEx in a send of the own thread
 const UINT msg_pending = WM_APP + 22; // returns wParam + 1
+const UINT msg_broadcast = WM_APP + 23; // noted in broadcast_seen
+
+std::vector<HWND> broadcast_seen;
 
 volatile BOOL reply_first, reply_second, reply_in_send;
 volatile DWORD ismex_before, ismex_after;
@@ -81,6 +84,9 @@ LRESULT CALLBACK target_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 9;
     case msg_pending:
         return (LRESULT)(wParam + 1);
+    case msg_broadcast:
+        broadcast_seen.push_back(hwnd);
+        return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
@@ -439,8 +445,9 @@ void test_queue_status()
     // After PostQuitMessage the queue has a posted message and no input.
     PostQuitMessage(1);
     DWORD quit = GetQueueStatus(QS_ALLINPUT);
-    CHECK_MSG((HIWORD(quit) & QS_POSTMESSAGE) && !(HIWORD(quit) & QS_INPUT) && !(LOWORD(quit) & QS_INPUT),
-              "after PostQuitMessage: QS_POSTMESSAGE and no input, got " + hex(quit));
+    CHECK_MSG((HIWORD(quit) & QS_POSTMESSAGE) && (LOWORD(quit) & QS_POSTMESSAGE) && !(HIWORD(quit) & QS_INPUT) &&
+                  !(LOWORD(quit) & QS_INPUT),
+              "after PostQuitMessage: QS_POSTMESSAGE, new, and no input, got " + hex(quit));
     check_status("after PostQuitMessage", QS_POSTMESSAGE);
     MSG m;
     CHECK_MSG(PeekMessageA(&m, 0, 0, 0, PM_REMOVE) && m.message == WM_QUIT && m.wParam == 1, "WM_QUIT comes");
@@ -879,6 +886,46 @@ void test_send_timeout()
     }
 }
 
+// HWND_BROADCAST reaches every top-level window, hidden or disabled, and
+// no child.
+void test_broadcast()
+{
+    HWND a = create_target();
+    HWND b = create_target(WS_POPUP | WS_VISIBLE);
+    HWND child = CreateWindowExA(0, target_class, "child", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, a, 0,
+                                 GetModuleHandleA(NULL), NULL);
+    if (!CHECK(a && b && child))
+        return;
+    EnableWindow(b, FALSE);
+    drain();
+    auto count = [](HWND h) {
+        int n = 0;
+        for (HWND s : broadcast_seen)
+            n += s == h;
+        return n;
+    };
+    for (int how = 0; how < 3; how++) {
+        const char *what = how == 0 ? "SendMessageA" : how == 1 ? "SendMessageW" : "PostMessageA";
+        broadcast_seen.clear();
+        if (how == 0)
+            SendMessageA(HWND_BROADCAST, msg_broadcast, 0, 0);
+        else if (how == 1)
+            SendMessageW(HWND_BROADCAST, msg_broadcast, 0, 0);
+        else {
+            CHECK_MSG(PostMessageA(HWND_BROADCAST, msg_broadcast, 0, 0), "PostMessage(HWND_BROADCAST): TRUE");
+            CHECK_MSG(broadcast_seen.empty(), "posted: nothing handled yet");
+            MSG m;
+            while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE))
+                DispatchMessageA(&m);
+        }
+        CHECK_MSG(count(a) == 1 && count(b) == 1,
+                  std::string(what) + "(HWND_BROADCAST): each top-level window once");
+        CHECK_MSG(count(child) == 0, std::string(what) + "(HWND_BROADCAST): no child");
+    }
+    DestroyWindow(a);
+    DestroyWindow(b);
+}
+
 // ---- waking on invalidation --------------------------------------------------------
 
 struct invalidator_args {
@@ -957,6 +1004,7 @@ int main()
     test_message_time();
     test_wait_masks();
     test_send_timeout();
+    test_broadcast();
     test_paint_wakes();
     return check::summary("user32_queues");
 }
