@@ -475,6 +475,31 @@ void test_queue_status()
     wait_or_die(thread, "the sender");
     CHECK_MSG(a.result == 5, "the sender got the procedure's result");
     CHECK_MSG(GetQueueStatus(QS_SENDMESSAGE) == 0, "handled: no QS_SENDMESSAGE");
+
+    // A send whose window is destroyed before it is handled still comes
+    // back (with 0), and the sends queued behind it are handled.
+    HWND doomed = create_target();
+    HWND kept = create_target();
+    sender_args to_doomed = {doomed, msg_pending, 1, -1};
+    HANDLE first_sender = CreateThread(NULL, 0, sender_main, &to_doomed, 0, NULL);
+    if (CHECK_MSG(wait_for_status(QS_SENDMESSAGE), "a send to a window about to go waits")) {
+        sender_args to_kept = {kept, msg_pending, 8, 0};
+        HANDLE second_sender = CreateThread(NULL, 0, sender_main, &to_kept, 0, NULL);
+        Sleep(100); // most likely queued behind the first; either order holds
+        DestroyWindow(doomed);
+        PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE);
+        wait_or_die(first_sender, "the sender to the destroyed window");
+        CHECK_MSG(to_doomed.result == 0, "a send to a window destroyed before handling: 0");
+        DWORD start = GetTickCount();
+        while (WaitForSingleObject(second_sender, 0) == WAIT_TIMEOUT && GetTickCount() - start < limit_ms)
+            PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE);
+        wait_or_die(second_sender, "the sender behind it");
+        CHECK_MSG(to_kept.result == 9, "the send behind it is handled");
+    } else {
+        DestroyWindow(doomed);
+        wait_or_die(first_sender, "the sender to the destroyed window");
+    }
+    DestroyWindow(kept);
     DestroyWindow(w);
 }
 
@@ -770,6 +795,16 @@ void test_paint_retrieval()
     CHECK_MSG(PeekMessageA(&m, 0, 0, 0, PM_REMOVE) && m.message == WM_APP, "a posted message before WM_PAINT");
     CHECK_MSG(PeekMessageA(&m, 0, 0, 0, PM_REMOVE) && m.message == WM_PAINT, "then WM_PAINT");
     ValidateRect(w, NULL);
+
+    // Dispatching another message to the window leaves it to be painted.
+    InvalidateRect(w, NULL, FALSE);
+    PostMessageA(w, WM_APP, 0, 0);
+    CHECK_MSG(PeekMessageA(&m, 0, 0, 0, PM_REMOVE) && m.message == WM_APP, "a posted message, taken");
+    DispatchMessageA(&m);
+    CHECK_MSG(PeekMessageA(&m, 0, 0, 0, PM_REMOVE) && m.message == WM_PAINT && m.hwnd == w,
+              "and dispatched: WM_PAINT still comes");
+    DispatchMessageA(&m);
+    CHECK_MSG(!PeekMessageA(&m, 0, 0, 0, PM_REMOVE), "painted by the default procedure: no more WM_PAINT");
     DestroyWindow(other);
     DestroyWindow(w);
 }
