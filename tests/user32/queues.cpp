@@ -961,6 +961,126 @@ void test_broadcast()
     DestroyWindow(b);
 }
 
+// ---- hooks: the errors, a hook set for a thread before it used a window,
+// and HCBT_CREATEWND's record changed by a hook of the other character set
+
+volatile LONG cbt_creates;
+bool cbt_moves;
+
+LRESULT CALLBACK counting_cbt(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND)
+        InterlockedIncrement(&cbt_creates);
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+// Places the windows it sees at 7,9 with size 111x77.
+LRESULT CALLBACK placing_cbt_a(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND && cbt_moves) {
+        CREATESTRUCTA *cs = ((CBT_CREATEWNDA *)lParam)->lpcs;
+        cs->x = 7;
+        cs->y = 9;
+        cs->cx = 111;
+        cs->cy = 77;
+    }
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+LRESULT CALLBACK placing_cbt_w(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND && cbt_moves) {
+        CREATESTRUCTW *cs = ((CBT_CREATEWNDW *)lParam)->lpcs;
+        cs->x = 7;
+        cs->y = 9;
+        cs->cx = 111;
+        cs->cy = 77;
+    }
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+HANDLE late_go;
+
+DWORD WINAPI late_user_main(void *)
+{
+    // Uses no window until the hook for it has been set.
+    WaitForSingleObject(late_go, limit_ms);
+    HWND h = create_target();
+    DestroyWindow(h);
+    return 0;
+}
+
+void test_hooks()
+{
+    struct error_case {
+        const char *what;
+        int id;
+        HOOKPROC proc;
+        HINSTANCE module;
+        DWORD tid;
+        DWORD error;
+    } errors[] = {
+        {"a process-wide hook without a module", WH_CBT, counting_cbt, NULL, 0, ERROR_HOOK_NEEDS_HMOD},
+        {"no procedure", WH_CBT, NULL, NULL, GetCurrentThreadId(), ERROR_INVALID_FILTER_PROC},
+        {"a kind above the last", WH_MAX + 1, counting_cbt, NULL, GetCurrentThreadId(), ERROR_INVALID_HOOK_FILTER},
+        {"a kind below the first", WH_MIN - 1, counting_cbt, NULL, GetCurrentThreadId(), ERROR_INVALID_HOOK_FILTER},
+    };
+    for (const error_case &c : errors)
+        for (int wide = 0; wide < 2; wide++) {
+            SetLastError(0);
+            HHOOK h = wide ? SetWindowsHookExW(c.id, c.proc, c.module, c.tid)
+                           : SetWindowsHookExA(c.id, c.proc, c.module, c.tid);
+            CHECK_MSG(h == NULL && GetLastError() == c.error,
+                      std::string(wide ? "SetWindowsHookExW, " : "SetWindowsHookExA, ") + c.what + ": NULL, error " +
+                          std::to_string(c.error) + ", got " + std::to_string(GetLastError()));
+            if (h)
+                UnhookWindowsHookEx(h);
+        }
+
+    // A hook set for a thread that has not used a window yet is called
+    // once that thread makes one.
+    late_go = CreateEventA(NULL, TRUE, FALSE, NULL);
+    DWORD tid = 0;
+    HANDLE thread = CreateThread(NULL, 0, late_user_main, NULL, 0, &tid);
+    cbt_creates = 0;
+    HHOOK hook = SetWindowsHookExA(WH_CBT, counting_cbt, NULL, tid);
+    CHECK_MSG(hook != NULL, "a hook for a thread that has used no window");
+    SetEvent(late_go);
+    wait_or_die(thread, "the late window user");
+    CHECK_MSG(cbt_creates == 1, "the hook saw that thread's window made, calls " + std::to_string(cbt_creates));
+    UnhookWindowsHookEx(hook);
+    CloseHandle(late_go);
+
+    // The hook's changes to the creation record place the window, also
+    // through the translation to the hook's character set.
+    struct place_case {
+        const char *what;
+        bool hook_wide, create_wide;
+    } places[] = {
+        {"ANSI hook, ANSI window", false, false},
+        {"ANSI hook, wide window", false, true},
+        {"wide hook, ANSI window", true, false},
+        {"wide hook, wide window", true, true},
+    };
+    for (const place_case &c : places) {
+        HHOOK h = c.hook_wide ? SetWindowsHookExW(WH_CBT, placing_cbt_w, NULL, GetCurrentThreadId())
+                              : SetWindowsHookExA(WH_CBT, placing_cbt_a, NULL, GetCurrentThreadId());
+        cbt_moves = true;
+        HWND w = c.create_wide ? CreateWindowExW(0, wide_class, u"placed", WS_POPUP, 100, 200, 30, 40, 0, 0,
+                                                 GetModuleHandleA(NULL), NULL)
+                               : CreateWindowExA(0, ansi_class, "placed", WS_POPUP, 100, 200, 30, 40, 0, 0,
+                                                 GetModuleHandleA(NULL), NULL);
+        cbt_moves = false;
+        UnhookWindowsHookEx(h);
+        RECT r = {};
+        GetWindowRect(w, &r);
+        CHECK_MSG(w && r.left == 7 && r.top == 9 && r.right == 118 && r.bottom == 86,
+                  std::string(c.what) + ": placed where the hook said, got " + std::to_string(r.left) + "," +
+                      std::to_string(r.top) + "," + std::to_string(r.right) + "," + std::to_string(r.bottom));
+        DestroyWindow(w);
+    }
+}
+
 // ---- waking on invalidation --------------------------------------------------------
 
 struct invalidator_args {
@@ -1040,6 +1160,7 @@ int main()
     test_wait_masks();
     test_send_timeout();
     test_broadcast();
+    test_hooks();
     test_paint_wakes();
     return check::summary("user32_queues");
 }
