@@ -2215,6 +2215,13 @@ WINUSERAPI DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE *han
                                                   DWORD milliseconds, DWORD wake_mask);
 WINUSERAPI DWORD WINAPI GetQueueStatus(UINT flags);
 WINUSERAPI BOOL WINAPI InSendMessage(void);
+/* InSendMessageEx's bits; ISMEX_NOSEND alone when no send is handled. */
+#define ISMEX_NOSEND 0x00000000
+#define ISMEX_SEND 0x00000001
+#define ISMEX_NOTIFY 0x00000002
+#define ISMEX_CALLBACK 0x00000004
+#define ISMEX_REPLIED 0x00000008
+WINUSERAPI DWORD WINAPI InSendMessageEx(LPVOID reserved);
 WINUSERAPI BOOL WINAPI ReplyMessage(LRESULT result);
 WINUSERAPI DWORD WINAPI GetMessageTime(void);
 WINUSERAPI DWORD WINAPI GetMessagePos(void);

@@ -375,20 +375,24 @@ LRESULT translate_call(WNDPROC proc, bool proc_unicode, HWND hwnd, UINT msg, WPA
     }
 }
 
-bool queue_has(thread_state *t, UINT mask)
+// What kinds of message wait in the thread's queue, as QS_ bits, painting
+// apart.  Posted messages are QS_POSTMESSAGE whatever they are; input is
+// QS_KEY, QS_MOUSEMOVE or QS_MOUSEBUTTON by its message.  Lock held.
+UINT waiting_bits(thread_state *t)
 {
-    if (!t->incoming.empty() && (mask & QS_SENDMESSAGE))
-        return true;
-    if (!t->posted.empty() && (mask & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE | QS_INPUT)))
-        return true;
-    if (!t->input.empty() && (mask & QS_KEY))
-        return true;
-    if (!t->mouse.empty() && (mask & QS_MOUSE))
-        return true;
-    if (t->quit && (mask & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE)))
-        return true;
-    return false;
+    UINT bits = 0;
+    if (!t->incoming.empty())
+        bits |= QS_SENDMESSAGE;
+    if (!t->posted.empty() || t->quit)
+        bits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+    for (const MSG &m : t->input)
+        bits |= input_bits(m.message);
+    for (const MSG &m : t->mouse)
+        bits |= input_bits(m.message);
+    return bits;
 }
+
+bool queue_has(thread_state *t, UINT mask) { return (waiting_bits(t) & mask) != 0; }
 
 } // namespace
 
@@ -649,6 +653,7 @@ LRESULT send_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
         return 0;
     sent_message sm{hwnd, msg, wp, lp, unicode, 0, false, self};
     target->incoming.push_back(&sm);
+    target->new_bits |= QS_SENDMESSAGE;
     // The sender's thread may end inside a procedure that it calls while it
     // waits: the record on its stack is then withdrawn, so the receiver
     // neither handles it later nor writes its answer into a dead stack.
@@ -683,15 +688,26 @@ LRESULT send_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
     return sm.result;
 }
 
+UINT input_bits(UINT message)
+{
+    if (message >= WM_KEYFIRST && message <= WM_KEYLAST)
+        return QS_KEY;
+    if (message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE)
+        return QS_MOUSEMOVE;
+    return QS_MOUSEBUTTON;
+}
+
 void post_to_thread(thread_state *t, const MSG &m)
 {
     t->posted.push_back(m);
+    t->new_bits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
     wm_notify();
 }
 
 void post_input(thread_state *t, const MSG &m)
 {
     t->input.push_back(m);
+    t->new_bits |= input_bits(m.message);
     wm_notify();
 }
 
@@ -755,6 +771,8 @@ bool peek_once(MSG *out, HWND hwnd, UINT first, UINT last, UINT remove)
     thread_state *self = current_thread().get();
     cook_mouse_input(self);
     wm_lock lock(wm_mutex);
+    // Whatever waits now has been seen: it is no longer new.
+    self->new_bits = 0;
     for (auto it = self->posted.begin(); it != self->posted.end(); ++it) {
         if (!matches_filter(*it, hwnd, first, last))
             continue;
@@ -948,6 +966,7 @@ void WINAPI PostQuitMessage(int code)
     wm_lock lock(wm_mutex);
     self->quit = true;
     self->quit_code = code;
+    self->new_bits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
     wm_notify();
 }
 
@@ -1032,19 +1051,15 @@ DWORD WINAPI GetQueueStatus(UINT flags)
 {
     thread_state *self = current_thread().get();
     wm_lock lock(wm_mutex);
-    DWORD now = 0;
-    if (!self->posted.empty())
-        now |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
-    if (self->quit)
-        now |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
-    if (!self->incoming.empty())
-        now |= QS_SENDMESSAGE;
-    if (!self->input.empty())
-        now |= QS_KEY;
+    DWORD now = waiting_bits(self);
     if (window_to_paint(self->tid, nullptr))
         now |= QS_PAINT;
     now &= flags;
-    return MAKELONG(now, now);
+    // The low word: the asked kinds that arrived since the last look and
+    // still wait; asking makes them no longer new.
+    DWORD added = now & self->new_bits;
+    self->new_bits &= ~flags;
+    return MAKELONG(added, now);
 }
 
 BOOL WINAPI InSendMessage(void)
@@ -1052,6 +1067,17 @@ BOOL WINAPI InSendMessage(void)
     thread_state *self = current_thread().get();
     wm_lock lock(wm_mutex);
     return !self->receiving.empty() && self->receiving.back().cross_thread;
+}
+
+// The kind of the send being handled: from another thread, and whether
+// its sender has been answered (ReplyMessage) and no longer waits.
+DWORD WINAPI InSendMessageEx(LPVOID)
+{
+    thread_state *self = current_thread().get();
+    wm_lock lock(wm_mutex);
+    if (self->receiving.empty() || !self->receiving.back().cross_thread)
+        return ISMEX_NOSEND;
+    return self->receiving.back().from_other ? ISMEX_SEND : ISMEX_SEND | ISMEX_REPLIED;
 }
 
 BOOL WINAPI ReplyMessage(LRESULT result)

@@ -147,6 +147,7 @@ void post_raw_mouse(HWND top, UINT message, POINT screen, WPARAM keys, DWORD tim
         q.back() = m;
     else
         q.push_back(m);
+    w->thread->new_bits |= input_bits(message);
     wm_notify();
 }
 

@@ -14,8 +14,11 @@ int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 void mark_invalid(wnd *w, bool erase, bool frame, bool children)
 {
-    if (!w->update_pending)
+    if (!w->update_pending) {
         wm_notify(); // a thread waiting for messages may now have a WM_PAINT
+        if (w->thread)
+            w->thread->new_bits |= QS_PAINT;
+    }
     w->update_pending = true;
     w->erase_pending = w->erase_pending || erase;
     w->ncpaint_pending = w->ncpaint_pending || frame;

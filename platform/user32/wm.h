@@ -235,6 +235,9 @@ struct thread_state {
     std::deque<sent_message *> incoming;
     bool quit = false;
     int quit_code = 0;
+    // The QS_ kinds that arrived since the thread last looked at its queue
+    // (GetQueueStatus's low word).
+    UINT new_bits = 0;
     HWND active = nullptr;
     HWND focus = nullptr;
     HWND capture = nullptr;
@@ -292,6 +295,8 @@ void trace_line(const char *format, ...) __attribute__((format(printf, 1, 2)));
 const char *message_name(UINT msg);
 void post_to_thread(thread_state *t, const MSG &m);
 // Appends a message to the thread's input queue.
+// The QS_ bit of an input message: QS_KEY, QS_MOUSEMOVE or QS_MOUSEBUTTON.
+UINT input_bits(UINT message);
 void post_input(thread_state *t, const MSG &m);
 // A visible window of the thread that owes a WM_PAINT: `filter` or one of
 // its descendants when `filter` is given.  Lock held.
