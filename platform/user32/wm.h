@@ -156,6 +156,7 @@ struct wnd {
     } creation_titles[2];
     bool destroying = false;
     bool update_pending = false; // a WM_PAINT is owed
+    RECT update_rect = {};       // the update region's bounds, client coordinates, while one is owed
     bool erase_pending = false;
     bool ncpaint_pending = false;
     bool in_paint = false;

@@ -1,0 +1,645 @@
+// The default procedures' answers where the message sequence tests see
+// only the order: WM_NCHITTEST over every part of a window, DefDlgProc
+// with its dialog procedure and DWL_MSGRESULT, a dialog's focus kept over
+// its deactivation, the WM_CTLCOLOR* defaults, EnableWindow with
+// WM_CANCELMODE and WM_ENABLE, the mouse capture, and the update region
+// as InvalidateRect, ValidateRect, GetUpdateRect, BeginPaint and
+// RedrawWindow see it.
+#include <windows.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "check.h"
+
+namespace {
+
+HINSTANCE self;
+std::string log;
+
+std::string rect_text(const RECT &r)
+{
+    char b[64];
+    snprintf(b, sizeof(b), "(%ld,%ld)-(%ld,%ld)", (long)r.left, (long)r.top, (long)r.right, (long)r.bottom);
+    return b;
+}
+
+// Logs the messages the tests look for, then does the default.
+LRESULT CALLBACK logging_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CANCELMODE:
+        log += "cancelmode ";
+        break;
+    case WM_ENABLE:
+        log += "enable:" + std::to_string(wParam) + " ";
+        break;
+    case WM_CAPTURECHANGED: {
+        char name[32] = "0";
+        if (lParam)
+            GetWindowTextA((HWND)lParam, name, sizeof(name));
+        char own[32] = "";
+        GetWindowTextA(hwnd, own, sizeof(own));
+        log += std::string("capturechanged:") + own + "<" + name + " ";
+        break;
+    }
+    case WM_NCPAINT:
+        log += "ncpaint ";
+        break;
+    case WM_ERASEBKGND:
+        log += "erase ";
+        break;
+    case WM_PAINT:
+        log += "paint ";
+        break;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// ---- WM_NCHITTEST ------------------------------------------------------------
+
+enum spot {
+    outside, past_corner, client, left_edge, right_edge, top_edge, bottom_edge, top_left, top_right, bottom_left,
+    bottom_right, left_near_top, caption, menu_bar, vscroll, hscroll, frame_left, frame_bottom,
+};
+
+const char *const spot_names[] = {
+    "outside", "past the corner", "client", "left edge", "right edge", "top edge", "bottom edge", "top left",
+    "top right", "bottom left", "bottom right", "left edge near the top", "caption", "menu bar", "vertical scroll bar",
+    "horizontal scroll bar", "left frame", "bottom frame",
+};
+
+POINT spot_point(HWND hwnd, spot s)
+{
+    RECT w, c;
+    GetWindowRect(hwnd, &w);
+    GetClientRect(hwnd, &c);
+    MapWindowPoints(hwnd, NULL, (POINT *)&c, 2);
+    LONG mx = (w.left + w.right) / 2, my = (w.top + w.bottom) / 2;
+    LONG cx = (c.left + c.right) / 2, cy = (c.top + c.bottom) / 2;
+    switch (s) {
+    case outside: return {w.left - 5, w.top - 5};
+    case past_corner: return {w.right, w.bottom};
+    case client: return {cx, cy};
+    case left_edge: return {w.left + 1, my};
+    case right_edge: return {w.right - 2, my};
+    case top_edge: return {mx, w.top + 1};
+    case bottom_edge: return {mx, w.bottom - 2};
+    case top_left: return {w.left + 1, w.top + 1};
+    case top_right: return {w.right - 2, w.top + 1};
+    case bottom_left: return {w.left + 1, w.bottom - 2};
+    case bottom_right: return {w.right - 2, w.bottom - 2};
+    case left_near_top: return {w.left + 1, w.top + GetSystemMetrics(SM_CYFRAME) + 2};
+    case caption: return {mx, c.top - GetSystemMetrics(SM_CYMENU) - GetSystemMetrics(SM_CYCAPTION) / 2};
+    case menu_bar: return {cx, c.top - GetSystemMetrics(SM_CYMENU) / 2};
+    case vscroll: return {c.right + GetSystemMetrics(SM_CXVSCROLL) / 2, cy};
+    case hscroll: return {cx, c.bottom + GetSystemMetrics(SM_CYHSCROLL) / 2};
+    case frame_left: return {w.left, my};
+    case frame_bottom: return {mx, w.bottom - 1};
+    }
+    return {0, 0};
+}
+
+struct hit_case {
+    spot where;
+    LRESULT expected;
+};
+
+struct hit_window {
+    const char *what;
+    DWORD style, ex_style;
+    bool child;
+    bool with_menu;
+    std::vector<hit_case> hits;
+};
+
+void test_hit_test()
+{
+    HWND parent = CreateWindowExA(0, "DefProcLogging", "parent", WS_POPUP | WS_VISIBLE, 20, 30, 500, 400, NULL, NULL,
+                                  self, NULL);
+    static const hit_window windows[] = {
+        {"overlapped with a menu and scroll bars", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL, 0, false, true,
+         {{outside, HTNOWHERE}, {past_corner, HTNOWHERE}, {client, HTCLIENT}, {left_edge, HTLEFT},
+          {right_edge, HTRIGHT}, {top_edge, HTTOP}, {bottom_edge, HTBOTTOM}, {top_left, HTTOPLEFT},
+          {top_right, HTTOPRIGHT}, {bottom_left, HTBOTTOMLEFT}, {bottom_right, HTBOTTOMRIGHT},
+          {left_near_top, HTTOPLEFT}, {caption, HTCAPTION}, {menu_bar, HTMENU}, {vscroll, HTVSCROLL},
+          {hscroll, HTHSCROLL}}},
+        {"sizable popup without a caption", WS_POPUP | WS_THICKFRAME, 0, false, false,
+         {{client, HTCLIENT}, {top_edge, HTTOP}, {left_edge, HTLEFT}, {bottom_right, HTBOTTOMRIGHT},
+          {top_left, HTTOPLEFT}}},
+        {"popup with a dialog frame", WS_POPUP | WS_DLGFRAME, 0, false, false,
+         {{client, HTCLIENT}, {frame_left, HTBORDER}, {frame_bottom, HTBORDER}, {outside, HTNOWHERE}}},
+        {"popup with a caption, not sizable", WS_POPUP | WS_CAPTION, 0, false, false,
+         {{frame_left, HTBORDER}, {frame_bottom, HTBORDER}, {top_left, HTBORDER}, {client, HTCLIENT}}},
+        {"popup with a thin border", WS_POPUP | WS_BORDER, 0, false, false,
+         {{frame_left, HTBORDER}, {frame_bottom, HTBORDER}, {client, HTCLIENT}}},
+        {"popup with a scroll bar and no frame", WS_POPUP | WS_VSCROLL, 0, false, false,
+         {{vscroll, HTVSCROLL}, {client, HTCLIENT}, {outside, HTNOWHERE}}},
+        {"sizable child with a scroll bar", WS_CHILD | WS_VISIBLE | WS_THICKFRAME | WS_HSCROLL, 0, true, false,
+         {{left_edge, HTLEFT}, {bottom_right, HTBOTTOMRIGHT}, {hscroll, HTHSCROLL}, {client, HTCLIENT},
+          {outside, HTNOWHERE}}},
+        {"child with a dialog modal frame", WS_CHILD | WS_VISIBLE, WS_EX_DLGMODALFRAME, true, false,
+         {{frame_left, HTBORDER}, {client, HTCLIENT}}},
+    };
+    for (const hit_window &w : windows) {
+        HMENU menu = NULL;
+        if (w.with_menu) {
+            menu = CreateMenu();
+            AppendMenuA(menu, MF_STRING, 100, "File");
+        }
+        HWND hwnd = CreateWindowExA(w.ex_style, "DefProcLogging", "hit", w.style, 40, 50, 300, 240,
+                                    w.child ? parent : NULL, w.child ? (HMENU)7 : menu, self, NULL);
+        if (!CHECK_MSG(hwnd != NULL, std::string(w.what) + ": created"))
+            continue;
+        for (const hit_case &h : w.hits) {
+            POINT p = spot_point(hwnd, h.where);
+            LRESULT got = SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+            CHECK_MSG(got == h.expected, std::string(w.what) + ": " + spot_names[h.where] + " is " +
+                                             std::to_string(h.expected) + ", got " + std::to_string(got));
+        }
+        DestroyWindow(hwnd);
+    }
+    DestroyWindow(parent);
+}
+
+// ---- DefDlgProc and the dialog procedure -----------------------------------
+
+const char dialog_class[] = "DefProcDialog";
+
+// What the dialog procedure does with the next message of the tests.
+struct dlg_action {
+    INT_PTR returns;
+    bool sets_result;
+    LONG result;
+} action;
+UINT dlg_seen_message;
+WPARAM dlg_seen_wparam;
+LPARAM dlg_seen_lparam;
+HWND dlg_seen_hwnd;
+UINT watched;
+
+INT_PTR CALLBACK dialog_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != watched)
+        return FALSE;
+    dlg_seen_hwnd = hwnd;
+    dlg_seen_message = message;
+    dlg_seen_wparam = wParam;
+    dlg_seen_lparam = lParam;
+    if (action.sets_result)
+        SetWindowLongA(hwnd, DWL_MSGRESULT, action.result);
+    return action.returns;
+}
+
+struct dlg_case {
+    const char *what;
+    UINT message;
+    INT_PTR returns;
+    bool sets_result;
+    LONG result;
+    LRESULT expected; // -12345: the brush of COLOR_BTNFACE
+};
+
+void test_dialog_procedure()
+{
+    HWND dlg = CreateWindowExA(0, dialog_class, "dialog", WS_POPUP, 0, 0, 100, 100, NULL, NULL, self, NULL);
+    if (!CHECK(dlg != NULL))
+        return;
+    CHECK_MSG(GetWindowLongA(dlg, DWL_DLGPROC) == 0, "a new dialog window has no dialog procedure");
+    CHECK_MSG(SetWindowLongA(dlg, DWL_DLGPROC, (LONG)dialog_proc) == 0, "setting it returns the previous one");
+    CHECK_MSG(GetWindowLongA(dlg, DWLP_DLGPROC) == (LONG)dialog_proc, "DWLP_DLGPROC reads it back");
+
+    LRESULT gray = (LRESULT)GetStockObject(GRAY_BRUSH);
+    LRESULT face = (LRESULT)GetSysColorBrush(COLOR_BTNFACE);
+    static const dlg_case cases[] = {
+        // FALSE: the default processing answers.
+        {"not handled", WM_GETTEXTLENGTH, FALSE, false, 0, 6},
+        {"not handled, a result set anyway", WM_GETTEXTLENGTH, FALSE, true, 55, 6},
+        // TRUE: the answer is DWL_MSGRESULT, which starts at 0 for each message.
+        {"handled with a result", WM_GETTEXTLENGTH, TRUE, true, 99, 99},
+        {"handled without a result", WM_GETTEXTLENGTH, TRUE, false, 0, 0},
+        {"handled, a negative result", WM_APP + 3, TRUE, true, -5, -5},
+        {"handled, any nonzero return", WM_APP + 3, 42, true, 8, 8},
+        // These answer with the procedure's return itself.
+        {"WM_CTLCOLORDLG returns the brush", WM_CTLCOLORDLG, 0, true, 77, 0},
+        {"WM_CTLCOLORSTATIC not handled", WM_CTLCOLORSTATIC, FALSE, true, 77, -12345},
+        {"WM_COMPAREITEM", WM_COMPAREITEM, -1, true, 3, -1},
+        {"WM_VKEYTOITEM", WM_VKEYTOITEM, -2, true, 3, -2},
+        {"WM_CHARTOITEM", WM_CHARTOITEM, 5, true, 3, 5},
+        {"WM_QUERYDRAGICON", WM_QUERYDRAGICON, 0x1234, true, 3, 0x1234},
+        {"WM_INITDIALOG", WM_INITDIALOG, TRUE, true, 55, TRUE},
+    };
+    HDC dc = GetDC(dlg);
+    for (const dlg_case &c : cases) {
+        std::string what = c.what;
+        watched = c.message;
+        action = {c.returns, c.sets_result, c.result};
+        WPARAM wp = 0x1111;
+        LPARAM lp = 0x2222;
+        INT_PTR expected = c.expected;
+        if (c.message == WM_CTLCOLORDLG) {
+            action.returns = gray;
+            expected = gray;
+        }
+        if (c.message == WM_CTLCOLORDLG || c.message == WM_CTLCOLORSTATIC) {
+            wp = (WPARAM)dc;
+            lp = (LPARAM)dlg;
+        }
+        if (expected == -12345)
+            expected = face;
+        dlg_seen_message = 0;
+        dlg_seen_hwnd = NULL;
+        LRESULT got = SendMessageA(dlg, c.message, wp, lp);
+        CHECK_MSG(got == expected, what + ": result " + std::to_string(got) + ", expected " + std::to_string(expected));
+        CHECK_MSG(dlg_seen_hwnd == dlg && dlg_seen_message == c.message && dlg_seen_wparam == wp &&
+                      dlg_seen_lparam == lp,
+                  what + ": the dialog procedure saw the message as sent");
+    }
+    ReleaseDC(dlg, dc);
+
+    // Without a dialog procedure the default processing answers at once.
+    watched = WM_GETTEXTLENGTH;
+    action = {TRUE, true, 99};
+    CHECK(SetWindowLongA(dlg, DWL_DLGPROC, 0) == (LONG)dialog_proc);
+    dlg_seen_message = 0;
+    CHECK_MSG(SendMessageA(dlg, WM_GETTEXTLENGTH, 0, 0) == 6 && dlg_seen_message == 0,
+              "no dialog procedure: the default answer");
+    DestroyWindow(dlg);
+}
+
+// A dialog keeps the control that had the focus when it is deactivated,
+// and gives it the focus back when it is activated again.
+void test_dialog_focus()
+{
+    HWND dlg = CreateWindowExA(0, dialog_class, "dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 200, 200, NULL,
+                               NULL, self, NULL);
+    HWND first = CreateWindowExA(0, "DefProcLogging", "first", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 50, 20, dlg,
+                                 (HMENU)1, self, NULL);
+    HWND second = CreateWindowExA(0, "DefProcLogging", "second", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 30, 50, 20,
+                                  dlg, (HMENU)2, self, NULL);
+    HWND other = CreateWindowExA(0, "DefProcLogging", "other", WS_POPUP | WS_VISIBLE, 300, 0, 50, 50, NULL, NULL, self,
+                                 NULL);
+    if (!CHECK(dlg && first && second && other))
+        return;
+    SetWindowLongA(dlg, DWL_DLGPROC, 0);
+    SetActiveWindow(dlg);
+    SetFocus(second);
+    CHECK(GetFocus() == second);
+    SetActiveWindow(other);
+    CHECK_MSG(GetActiveWindow() == other && GetFocus() != second, "another window active: the control lost the focus");
+    SetActiveWindow(dlg);
+    CHECK_MSG(GetActiveWindow() == dlg && GetFocus() == second,
+              "active again: the focus is back on the control that had it");
+
+    // A control that has gone cannot have it back: the first tab stop does.
+    SetActiveWindow(other);
+    DestroyWindow(second);
+    SetActiveWindow(dlg);
+    CHECK_MSG(GetFocus() == first, "the saved control destroyed: the first tab stop gets the focus");
+    DestroyWindow(other);
+    DestroyWindow(dlg);
+}
+
+// ---- WM_CTLCOLOR* ------------------------------------------------------------
+
+void test_control_colours()
+{
+    HWND hwnd = CreateWindowExA(0, "DefProcLogging", "colours", WS_POPUP, 0, 0, 50, 50, NULL, NULL, self, NULL);
+    HWND dlg = CreateWindowExA(0, dialog_class, "dialog", WS_POPUP, 0, 0, 50, 50, NULL, NULL, self, NULL);
+    if (!CHECK(hwnd && dlg))
+        return;
+    struct colour_case {
+        const char *what;
+        UINT message;
+        int background; // the brush's and the DC's background colour
+    };
+    static const colour_case cases[] = {
+        {"WM_CTLCOLOREDIT", WM_CTLCOLOREDIT, COLOR_WINDOW},
+        {"WM_CTLCOLORLISTBOX", WM_CTLCOLORLISTBOX, COLOR_WINDOW},
+        {"WM_CTLCOLORBTN", WM_CTLCOLORBTN, COLOR_BTNFACE},
+        {"WM_CTLCOLORDLG", WM_CTLCOLORDLG, COLOR_BTNFACE},
+        {"WM_CTLCOLORSTATIC", WM_CTLCOLORSTATIC, COLOR_BTNFACE},
+        {"WM_CTLCOLORMSGBOX", WM_CTLCOLORMSGBOX, COLOR_BTNFACE},
+    };
+    for (HWND target : {hwnd, dlg}) {
+        const char *kind = target == hwnd ? "DefWindowProc " : "DefDlgProc ";
+        for (const colour_case &c : cases) {
+            std::string what = std::string(kind) + c.what;
+            HDC dc = GetDC(target);
+            SetTextColor(dc, RGB(1, 2, 3));
+            SetBkColor(dc, RGB(4, 5, 6));
+            LRESULT brush = SendMessageA(target, c.message, (WPARAM)dc, (LPARAM)target);
+            CHECK_MSG(brush == (LRESULT)GetSysColorBrush(c.background), what + ": the system colour's brush");
+            CHECK_MSG(GetTextColor(dc) == GetSysColor(COLOR_WINDOWTEXT), what + ": the text colour set on the DC");
+            CHECK_MSG(GetBkColor(dc) == GetSysColor(c.background), what + ": the background colour set on the DC");
+            ReleaseDC(target, dc);
+        }
+    }
+    DestroyWindow(hwnd);
+    DestroyWindow(dlg);
+}
+
+// ---- enabling and the capture ------------------------------------------------
+
+void test_enable()
+{
+    HWND hwnd = CreateWindowExA(0, "DefProcLogging", "w", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, NULL, NULL, self, NULL);
+    HWND child = CreateWindowExA(0, "DefProcLogging", "c", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, hwnd, (HMENU)1, self,
+                                 NULL);
+    if (!CHECK(hwnd && child))
+        return;
+    struct enable_step {
+        const char *what;
+        HWND *target;
+        BOOL enable;
+        bool capture_first; // SetCapture(target) before
+        bool focus_first;   // SetFocus(target) before
+        BOOL returns;       // nonzero: it was disabled before
+        const char *log;
+        bool enabled_after;
+    };
+    HWND w = hwnd, c = child;
+    HWND *pw = &w, *pc = &c;
+    const enable_step steps[] = {
+        {"disabling", pw, FALSE, false, false, FALSE, "cancelmode enable:0 ", false},
+        {"disabling again", pw, FALSE, false, false, TRUE, "", false},
+        {"enabling", pw, TRUE, false, false, TRUE, "enable:1 ", true},
+        {"enabling again", pw, TRUE, false, false, FALSE, "", true},
+        // The default WM_CANCELMODE lets the capture go.
+        {"disabling the capture window", pw, FALSE, true, false, FALSE, "cancelmode capturechanged:w<0 enable:0 ", false},
+        {"enabling it", pw, TRUE, false, false, TRUE, "enable:1 ", true},
+        {"disabling the focus window", pc, FALSE, false, true, FALSE, "cancelmode enable:0 ", false},
+        {"enabling the child", pc, TRUE, false, false, TRUE, "enable:1 ", true},
+    };
+    for (const enable_step &s : steps) {
+        std::string what = s.what;
+        if (s.capture_first)
+            SetCapture(*s.target);
+        if (s.focus_first) {
+            SetFocus(*s.target);
+            CHECK(GetFocus() == *s.target);
+        }
+        log.clear();
+        BOOL r = EnableWindow(*s.target, s.enable);
+        CHECK_MSG(!!r == !!s.returns, what + ": returns whether it was disabled, got " + std::to_string(r));
+        CHECK_TEXT(log, s.log, what + ": messages");
+        CHECK_MSG(!!IsWindowEnabled(*s.target) == s.enabled_after, what + ": enabled afterwards");
+        CHECK_MSG(!!(GetWindowLongA(*s.target, GWL_STYLE) & WS_DISABLED) == !s.enabled_after, what + ": WS_DISABLED");
+        if (s.capture_first)
+            CHECK_MSG(GetCapture() == NULL, what + ": the capture is gone");
+        if (s.focus_first)
+            CHECK_MSG(GetFocus() != *s.target, what + ": a disabled window loses the focus");
+    }
+    SetLastError(0);
+    CHECK_MSG(!EnableWindow((HWND)(ULONG_PTR)0x4321, FALSE) && GetLastError() == ERROR_INVALID_WINDOW_HANDLE,
+              "EnableWindow of a bad handle");
+    DestroyWindow(hwnd);
+}
+
+void test_capture()
+{
+    HWND a = CreateWindowExA(0, "DefProcLogging", "a", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, NULL, NULL, self, NULL);
+    HWND b = CreateWindowExA(0, "DefProcLogging", "b", WS_POPUP | WS_VISIBLE, 60, 0, 50, 50, NULL, NULL, self, NULL);
+    if (!CHECK(a && b))
+        return;
+    ReleaseCapture();
+    struct capture_step {
+        const char *what;
+        char set;        // 'a', 'b', or 'r' for ReleaseCapture
+        char returns;    // '0' for NULL, else the window
+        const char *log;
+        char after;      // GetCapture afterwards
+    };
+    static const capture_step steps[] = {
+        {"first capture", 'a', '0', "", 'a'},
+        {"taken by another window", 'b', 'a', "capturechanged:a<b ", 'b'},
+        {"taken back", 'a', 'b', "capturechanged:b<a ", 'a'},
+        {"released", 'r', '1', "capturechanged:a<0 ", '0'},
+        {"released again", 'r', '1', "", '0'},
+        {"captured after the release", 'b', '0', "", 'b'},
+    };
+    for (const capture_step &s : steps) {
+        std::string what = s.what;
+        log.clear();
+        if (s.set == 'r') {
+            CHECK_MSG(ReleaseCapture(), what + ": ReleaseCapture succeeds");
+        } else {
+            HWND old = SetCapture(s.set == 'a' ? a : b);
+            HWND expected = s.returns == 'a' ? a : s.returns == 'b' ? b : NULL;
+            CHECK_MSG(old == expected, what + ": SetCapture returns the previous capture window");
+        }
+        CHECK_TEXT(log, s.log, what + ": WM_CAPTURECHANGED to the window that lost it, lParam the new one");
+        HWND now = s.after == 'a' ? a : s.after == 'b' ? b : NULL;
+        CHECK_MSG(GetCapture() == now, what + ": GetCapture");
+    }
+    // The capture goes with its window.
+    DestroyWindow(b);
+    CHECK_MSG(GetCapture() == NULL, "the capture window destroyed: no capture");
+    CHECK_MSG(SetCapture(a) == NULL, "and none is returned");
+    ReleaseCapture();
+    DestroyWindow(a);
+}
+
+// ---- the update region -----------------------------------------------------
+
+const char painted_class[] = "DefProcPainted"; // with a background brush
+bool erase_answer_zero;                         // the procedure's own WM_ERASEBKGND answers 0
+PAINTSTRUCT last_paint;
+bool paint_by_test; // WM_PAINT: BeginPaint here, keeping the PAINTSTRUCT
+
+LRESULT CALLBACK painted_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ERASEBKGND && erase_answer_zero) {
+        log += "erase ";
+        return 0;
+    }
+    if (message == WM_PAINT && paint_by_test) {
+        log += "paint ";
+        BeginPaint(hwnd, &last_paint);
+        EndPaint(hwnd, &last_paint);
+        return 0;
+    }
+    return logging_proc(hwnd, message, wParam, lParam);
+}
+
+bool paint_pending(HWND hwnd)
+{
+    MSG m;
+    return PeekMessageA(&m, hwnd, WM_PAINT, WM_PAINT, PM_NOREMOVE) && m.message == WM_PAINT;
+}
+
+void test_update_region()
+{
+    HWND hwnd = CreateWindowExA(0, painted_class, "p", WS_POPUP | WS_VISIBLE, 10, 10, 120, 90, NULL, NULL, self, NULL);
+    HWND bare = CreateWindowExA(0, "DefProcLogging", "bare", WS_POPUP | WS_VISIBLE, 200, 10, 120, 90, NULL, NULL, self,
+                                NULL);
+    if (!CHECK(hwnd && bare))
+        return;
+    RECT whole = {0, 0, 120, 90};
+    RECT r;
+    for (HWND h : {hwnd, bare}) {
+        std::string kind = h == hwnd ? "a class with a background: " : "a class without a background: ";
+        CHECK(ValidateRect(h, NULL));
+        CHECK_MSG(!GetUpdateRect(h, &r, FALSE) && IsRectEmpty(&r), kind + "validated: no update region");
+        CHECK_MSG(!paint_pending(h), kind + "validated: no WM_PAINT");
+
+        // The whole client area, with erasing.
+        CHECK(InvalidateRect(h, NULL, TRUE));
+        CHECK_MSG(GetUpdateRect(h, &r, FALSE) && EqualRect(&r, &whole),
+                  kind + "invalidated: the client area, got " + rect_text(r));
+        CHECK_MSG(GetUpdateRect(h, NULL, FALSE), kind + "GetUpdateRect without a rectangle");
+        CHECK_MSG(paint_pending(h), kind + "invalidated: WM_PAINT is owed");
+        log.clear();
+        PAINTSTRUCT ps;
+        memset(&ps, 0xcc, sizeof(ps));
+        HDC dc = BeginPaint(h, &ps);
+        CHECK_MSG(dc != NULL && ps.hdc == dc, kind + "BeginPaint's context");
+        CHECK_MSG(EqualRect(&ps.rcPaint, &whole), kind + "rcPaint is the client area, got " + rect_text(ps.rcPaint));
+        CHECK_TEXT(log, "erase ", kind + "BeginPaint erases");
+        // The default erasing succeeds with the class brush only.
+        CHECK_MSG(!!ps.fErase == (h == bare), kind + "fErase tells whether the background is still to be erased");
+        CHECK_MSG(!GetUpdateRect(h, &r, FALSE), kind + "inside the painting the update region is empty");
+        EndPaint(h, &ps);
+        CHECK_MSG(!paint_pending(h), kind + "painted: no WM_PAINT");
+
+        // Without erasing: no WM_ERASEBKGND, nothing to erase.
+        CHECK(InvalidateRect(h, NULL, FALSE));
+        log.clear();
+        memset(&ps, 0xcc, sizeof(ps));
+        BeginPaint(h, &ps);
+        CHECK_TEXT(log, "", kind + "invalidated without erasing: BeginPaint sends no WM_ERASEBKGND");
+        CHECK_MSG(!ps.fErase, kind + "invalidated without erasing: fErase FALSE");
+        EndPaint(h, &ps);
+    }
+
+    // Parts of the client area: the update region's bounding rectangle.
+    struct part_case {
+        const char *what;
+        std::vector<RECT> invalid;   // in order
+        std::vector<RECT> validated; // afterwards
+        RECT expected;
+    };
+    static const part_case parts[] = {
+        {"one part", {{10, 20, 30, 40}}, {}, {10, 20, 30, 40}},
+        {"two parts", {{10, 20, 30, 40}, {50, 5, 60, 25}}, {}, {10, 5, 60, 40}},
+        {"clipped to the client area", {{100, 80, 200, 200}}, {}, {100, 80, 120, 90}},
+        {"a part outside", {{10, 20, 30, 40}, {300, 300, 310, 310}}, {}, {10, 20, 30, 40}},
+        {"validated in full", {{10, 20, 30, 40}}, {{0, 0, 120, 90}}, {0, 0, 0, 0}},
+        {"validated over the part", {{10, 20, 30, 40}}, {{5, 5, 35, 45}}, {0, 0, 0, 0}},
+        {"validated elsewhere", {{10, 20, 30, 40}}, {{50, 50, 60, 60}}, {10, 20, 30, 40}},
+        {"top half validated", {{10, 20, 30, 40}}, {{0, 0, 120, 30}}, {10, 30, 30, 40}},
+        {"left part validated", {{10, 20, 30, 40}}, {{0, 0, 15, 90}}, {15, 20, 30, 40}},
+        {"right part validated", {{10, 20, 30, 40}}, {{25, 0, 120, 90}}, {10, 20, 25, 40}},
+        {"bottom part validated", {{10, 20, 30, 40}}, {{0, 35, 120, 90}}, {10, 20, 30, 35}},
+        {"the whole area after a part", {{10, 20, 30, 40}, {0, 0, 0, 0}}, {}, {0, 0, 120, 90}},
+    };
+    paint_by_test = true;
+    for (const part_case &c : parts) {
+        std::string what = c.what;
+        ValidateRect(hwnd, NULL);
+        for (const RECT &i : c.invalid)
+            InvalidateRect(hwnd, IsRectEmpty(&i) ? NULL : &i, FALSE);
+        for (const RECT &v : c.validated)
+            ValidateRect(hwnd, &v);
+        bool empty = IsRectEmpty(&c.expected);
+        BOOL any = GetUpdateRect(hwnd, &r, FALSE);
+        CHECK_MSG(!any == empty && (empty ? IsRectEmpty(&r) : EqualRect(&r, &c.expected)),
+                  what + ": GetUpdateRect " + rect_text(r) + ", expected " + rect_text(c.expected));
+        CHECK_MSG(paint_pending(hwnd) == !empty, what + ": WM_PAINT owed");
+        if (!empty) {
+            log.clear();
+            UpdateWindow(hwnd);
+            CHECK_TEXT(log, "paint ", what + ": UpdateWindow paints");
+            CHECK_MSG(EqualRect(&last_paint.rcPaint, &c.expected),
+                      what + ": rcPaint " + rect_text(last_paint.rcPaint));
+        }
+    }
+    paint_by_test = false;
+
+    // A procedure that does not erase leaves fErase set.
+    erase_answer_zero = true;
+    InvalidateRect(hwnd, NULL, TRUE);
+    PAINTSTRUCT ps;
+    log.clear();
+    BeginPaint(hwnd, &ps);
+    CHECK_TEXT(log, "erase ", "a procedure that erases nothing");
+    CHECK_MSG(ps.fErase, "fErase stays set when WM_ERASEBKGND answers 0");
+    EndPaint(hwnd, &ps);
+    erase_answer_zero = false;
+
+    SetLastError(0);
+    CHECK_MSG(!InvalidateRect((HWND)(ULONG_PTR)0x4321, NULL, TRUE) && GetLastError() == ERROR_INVALID_WINDOW_HANDLE,
+              "InvalidateRect of a bad handle");
+    SetLastError(0);
+    CHECK_MSG(!ValidateRect((HWND)(ULONG_PTR)0x4321, NULL) && GetLastError() == ERROR_INVALID_WINDOW_HANDLE,
+              "ValidateRect of a bad handle");
+    DestroyWindow(hwnd);
+    DestroyWindow(bare);
+}
+
+// RedrawWindow's immediate pass: the frame when asked, the background when
+// asked, the painting with RDW_UPDATENOW only.
+void test_redraw()
+{
+    HWND hwnd = CreateWindowExA(0, "DefProcLogging", "r", WS_POPUP | WS_VISIBLE | WS_BORDER, 10, 10, 100, 80, NULL,
+                                NULL, self, NULL);
+    if (!CHECK(hwnd))
+        return;
+    struct redraw_case {
+        const char *what;
+        UINT flags;
+        const char *log;
+        bool paint_owed_after;
+    };
+    static const redraw_case cases[] = {
+        {"frame, update now", RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW, "ncpaint paint ", false},
+        {"update now", RDW_INVALIDATE | RDW_UPDATENOW, "paint ", false},
+        {"frame and erase, erase now", RDW_FRAME | RDW_ERASE | RDW_INVALIDATE | RDW_ERASENOW, "ncpaint erase ", true},
+        {"erase now", RDW_ERASE | RDW_INVALIDATE | RDW_ERASENOW, "erase ", true},
+        {"invalidate only", RDW_FRAME | RDW_ERASE | RDW_INVALIDATE, "", true},
+    };
+    for (const redraw_case &c : cases) {
+        std::string what = c.what;
+        RedrawWindow(hwnd, NULL, NULL, RDW_VALIDATE | RDW_NOFRAME | RDW_NOERASE);
+        log.clear();
+        CHECK_MSG(RedrawWindow(hwnd, NULL, NULL, c.flags), what + ": succeeds");
+        CHECK_TEXT(log, c.log, what + ": messages sent at once");
+        CHECK_MSG(paint_pending(hwnd) == c.paint_owed_after, what + ": WM_PAINT still owed");
+    }
+    DestroyWindow(hwnd);
+}
+
+} // namespace
+
+int main()
+{
+    self = GetModuleHandleA(NULL);
+    WNDCLASSA cls = {};
+    cls.lpfnWndProc = logging_proc;
+    cls.hInstance = self;
+    cls.lpszClassName = "DefProcLogging";
+    CHECK(RegisterClassA(&cls) != 0);
+    cls.lpfnWndProc = painted_proc;
+    cls.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+    cls.lpszClassName = painted_class;
+    CHECK(RegisterClassA(&cls) != 0);
+    WNDCLASSA dcls = {};
+    dcls.lpfnWndProc = DefDlgProcA;
+    dcls.cbWndExtra = DLGWINDOWEXTRA;
+    dcls.hInstance = self;
+    dcls.lpszClassName = dialog_class;
+    CHECK(RegisterClassA(&dcls) != 0);
+
+    test_hit_test();
+    test_dialog_procedure();
+    test_dialog_focus();
+    test_control_colours();
+    test_enable();
+    test_capture();
+    test_update_region();
+    test_redraw();
+    return check::summary("user32_defprocs");
+}
