@@ -312,8 +312,13 @@ LRESULT dialog_default(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
         return 0;
     }
     case WM_CLOSE: {
+        // IDCANCEL's BN_CLICKED, unless that control is there but disabled.
         HWND cancel = control_by_id(hwnd, IDCANCEL);
-        PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), reinterpret_cast<LPARAM>(cancel));
+        if (cancel && !IsWindowEnabled(cancel)) {
+            MessageBeep(0);
+            return 0;
+        }
+        PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
         return 0;
     }
     case WM_NCDESTROY: {

@@ -381,20 +381,30 @@ LRESULT translate_call(WNDPROC proc, bool proc_unicode, HWND hwnd, UINT msg, WPA
     }
 }
 
-bool queue_has(thread_state *t, UINT mask)
+// The QS_ bits of what waits in a thread's queues, WM_PAINT apart: posted
+// messages (and WM_QUIT) are no input; the input queue holds key and
+// mouse messages, told apart by their kind.  Lock held.
+UINT queue_bits(const thread_state *t)
 {
-    if (!t->incoming.empty() && (mask & QS_SENDMESSAGE))
-        return true;
-    if (!t->posted.empty() && (mask & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE | QS_INPUT)))
-        return true;
-    if (!t->input.empty() && (mask & QS_KEY))
-        return true;
-    if (!t->mouse.empty() && (mask & QS_MOUSE))
-        return true;
-    if (t->quit && (mask & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE)))
-        return true;
-    return false;
+    UINT bits = 0;
+    if (!t->incoming.empty())
+        bits |= QS_SENDMESSAGE;
+    if (!t->posted.empty() || t->quit)
+        bits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+    for (const MSG &m : t->input) {
+        if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST)
+            bits |= QS_KEY;
+        else if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE)
+            bits |= QS_MOUSEMOVE;
+        else
+            bits |= QS_MOUSEBUTTON;
+    }
+    for (const MSG &m : t->mouse)
+        bits |= m.message == WM_MOUSEMOVE ? QS_MOUSEMOVE : QS_MOUSEBUTTON;
+    return bits;
 }
+
+bool queue_has(thread_state *t, UINT mask) { return (queue_bits(t) & mask) != 0; }
 
 } // namespace
 
@@ -1077,15 +1087,7 @@ DWORD WINAPI GetQueueStatus(UINT flags)
 {
     thread_state *self = current_thread().get();
     wm_lock lock(wm_mutex);
-    DWORD now = 0;
-    if (!self->posted.empty())
-        now |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
-    if (self->quit)
-        now |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
-    if (!self->incoming.empty())
-        now |= QS_SENDMESSAGE;
-    if (!self->input.empty())
-        now |= QS_KEY;
+    DWORD now = queue_bits(self);
     if (window_to_paint(self->tid, nullptr))
         now |= QS_PAINT;
     now &= flags;

@@ -303,6 +303,237 @@ void test_dialog_focus()
     DestroyWindow(dlg);
 }
 
+// The dialog's own defaults: the default button, WM_NEXTDLGCTL, WM_CLOSE
+// as IDCANCEL, the focus when the dialog itself gets it, the background.
+std::string commands;
+INT_PTR CALLBACK command_proc(HWND, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND) {
+        char name[32] = "0";
+        if (lParam)
+            GetWindowTextA((HWND)lParam, name, sizeof(name));
+        commands += "command:" + std::to_string(LOWORD(wParam)) + "/" + std::to_string(HIWORD(wParam)) + "/" + name + " ";
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void pump()
+{
+    MSG m;
+    while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE))
+        DispatchMessageA(&m);
+}
+
+void test_dialog_defaults()
+{
+    HWND dlg = CreateWindowExA(0, dialog_class, "dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 200, 200, NULL,
+                               NULL, self, NULL);
+    if (!CHECK(dlg))
+        return;
+    SetWindowLongA(dlg, DWL_DLGPROC, (LONG)command_proc);
+    HWND items[3];
+    static const char *const names[] = {"one", "two", "three"};
+    for (int i = 0; i < 3; i++)
+        items[i] = CreateWindowExA(0, "DefProcLogging", names[i], WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 30 * i, 50, 20,
+                                   dlg, (HMENU)(INT_PTR)(10 + i), self, NULL);
+    HWND cancel = CreateWindowExA(0, "DefProcLogging", "cancel", WS_CHILD | WS_VISIBLE, 60, 0, 50, 20, dlg,
+                                  (HMENU)IDCANCEL, self, NULL);
+    SetActiveWindow(dlg);
+
+    // The default button's id, once set, comes back with DC_HASDEFID.
+    CHECK_MSG(SendMessageA(dlg, DM_GETDEFID, 0, 0) == 0, "no default button: DM_GETDEFID 0");
+    CHECK_MSG(SendMessageA(dlg, DM_SETDEFID, 11, 0) == TRUE, "DM_SETDEFID succeeds");
+    CHECK_MSG(SendMessageA(dlg, DM_GETDEFID, 0, 0) == MAKELONG(11, DC_HASDEFID), "DM_GETDEFID gives it back");
+    SendMessageA(dlg, DM_SETDEFID, 0, 0);
+
+    // WM_NEXTDLGCTL: a control by handle, or the next or previous tab stop.
+    struct next_case {
+        const char *what;
+        int from;         // control focused before
+        WPARAM wp_item;   // -1: wParam is the handle of `to`
+        LPARAM lp;
+        int to;
+    };
+    static const next_case nexts[] = {
+        {"to a control by its handle", 0, (WPARAM)-1, TRUE, 2},
+        {"to the next tab stop", 0, 0, FALSE, 1},
+        {"to the previous tab stop", 1, 1, FALSE, 0},
+        {"past the last to the first", 2, 0, FALSE, 0},
+        {"before the first to the last", 0, 1, FALSE, 2},
+    };
+    for (const next_case &c : nexts) {
+        SetFocus(items[c.from]);
+        WPARAM wp = c.wp_item == (WPARAM)-1 ? (WPARAM)items[c.to] : c.wp_item;
+        SendMessageA(dlg, WM_NEXTDLGCTL, wp, c.lp);
+        CHECK_MSG(GetFocus() == items[c.to], std::string("WM_NEXTDLGCTL ") + c.what);
+    }
+
+    // The dialog given the focus passes it to the first tab stop.
+    SetFocus(NULL);
+    SetFocus(dlg);
+    CHECK_MSG(GetFocus() == items[0], "the dialog given the focus: the first tab stop takes it");
+
+    // WM_CLOSE posts IDCANCEL's BN_CLICKED with the button's handle, not
+    // when the button is disabled.
+    pump();
+    commands.clear();
+    SendMessageA(dlg, WM_CLOSE, 0, 0);
+    CHECK_TEXT(commands, "", "WM_CLOSE posts, sends nothing");
+    pump();
+    CHECK_TEXT(commands, "command:2/0/cancel ", "WM_CLOSE: IDCANCEL clicked");
+    CHECK_MSG(IsWindow(dlg), "WM_CLOSE does not destroy a dialog");
+    EnableWindow(cancel, FALSE);
+    commands.clear();
+    SendMessageA(dlg, WM_CLOSE, 0, 0);
+    pump();
+    CHECK_TEXT(commands, "", "WM_CLOSE with IDCANCEL disabled: nothing");
+    DestroyWindow(cancel);
+    commands.clear();
+    SendMessageA(dlg, WM_CLOSE, 0, 0);
+    pump();
+    CHECK_TEXT(commands, "command:2/0/0 ", "WM_CLOSE without an IDCANCEL control: no handle");
+
+    // The background is erased with the WM_CTLCOLORDLG brush.
+    HDC dc = GetDC(dlg);
+    CHECK_MSG(SendMessageA(dlg, WM_ERASEBKGND, (WPARAM)dc, 0) == 1, "a dialog's WM_ERASEBKGND erases");
+    ReleaseDC(dlg, dc);
+    DestroyWindow(dlg);
+}
+
+// ---- DefWindowProc's own answers --------------------------------------------
+
+struct place_log {
+    LPARAM move, size;
+    WPARAM size_kind;
+    int moves, sizes;
+} place;
+
+LRESULT CALLBACK placed_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MOVE) {
+        place.move = lParam;
+        place.moves++;
+    } else if (message == WM_SIZE) {
+        place.size = lParam;
+        place.size_kind = wParam;
+        place.sizes++;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void test_window_defaults()
+{
+    // WM_MOVE tells the client area's origin (in the parent's client area
+    // for a child, on the screen otherwise), WM_SIZE the client size.
+    HWND parent = CreateWindowExA(0, "DefProcPlaced", "parent", WS_POPUP | WS_VISIBLE | WS_BORDER, 30, 40, 400, 300,
+                                  NULL, NULL, self, NULL);
+    HWND child = CreateWindowExA(0, "DefProcPlaced", "child", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 10, 10, parent,
+                                 (HMENU)1, self, NULL);
+    if (!CHECK(parent && child))
+        return;
+    struct move_case {
+        const char *what;
+        HWND *hwnd;
+        int x, y, cx, cy;
+        int move_x, move_y, width, height;
+        int moves, sizes;
+    };
+    HWND p = parent, c = child;
+    const move_case moves[] = {
+        {"a child moved and sized", &c, 10, 20, 100, 50, 11, 21, 98, 48, 1, 1},
+        {"a child moved only", &c, 15, 25, 100, 50, 16, 26, 98, 48, 1, 0},
+        {"a child sized only", &c, 15, 25, 60, 70, 16, 26, 58, 68, 0, 1},
+        {"a popup moved and sized", &p, 50, 60, 200, 100, 51, 61, 198, 98, 1, 1},
+    };
+    for (const move_case &m : moves) {
+        place = {};
+        place.move = place.size = -1;
+        MoveWindow(*m.hwnd, m.x, m.y, m.cx, m.cy, TRUE);
+        std::string what = m.what;
+        CHECK_MSG(place.moves == m.moves && place.sizes == m.sizes, what + ": WM_MOVE and WM_SIZE as far as changed");
+        if (m.moves)
+            CHECK_MSG(place.move == MAKELPARAM(m.move_x, m.move_y),
+                      what + ": WM_MOVE lParam " + std::to_string(LOWORD(place.move)) + "," +
+                          std::to_string(HIWORD(place.move)));
+        if (m.sizes)
+            CHECK_MSG(place.size == MAKELPARAM(m.width, m.height) && place.size_kind == SIZE_RESTORED,
+                      what + ": WM_SIZE lParam " + std::to_string(LOWORD(place.size)) + "," +
+                          std::to_string(HIWORD(place.size)));
+    }
+    DestroyWindow(parent);
+
+    HWND hwnd = CreateWindowExA(0, "DefProcLogging", "title", WS_POPUP, 0, 0, 50, 50, NULL, NULL, self, NULL);
+    HWND wide = CreateWindowExW(0, u"DefProcWide", u"wide", WS_POPUP, 0, 0, 50, 50, NULL, NULL, self, NULL);
+    if (!CHECK(hwnd && wide))
+        return;
+    // The icons: each slot keeps its own, and setting one returns the old.
+    HICON one = LoadIconA(NULL, IDI_APPLICATION), two = LoadIconA(NULL, IDI_HAND), three = LoadIconA(NULL, IDI_QUESTION);
+    CHECK(one && two && three);
+    struct icon_step {
+        UINT message;
+        WPARAM kind;
+        HICON set;
+        HICON returns;
+    };
+    const icon_step icons[] = {
+        {WM_GETICON, ICON_BIG, NULL, NULL},      {WM_SETICON, ICON_SMALL, one, NULL},
+        {WM_SETICON, ICON_SMALL, two, one},      {WM_GETICON, ICON_BIG, NULL, NULL},
+        {WM_SETICON, ICON_BIG, three, NULL},     {WM_GETICON, ICON_BIG, NULL, three},
+        {WM_GETICON, ICON_SMALL, NULL, two},     {WM_SETICON, ICON_BIG, NULL, three},
+        {WM_GETICON, ICON_BIG, NULL, NULL},
+    };
+    int step = 0;
+    for (const icon_step &i : icons) {
+        LRESULT r = SendMessageA(hwnd, i.message, i.kind, (LPARAM)i.set);
+        CHECK_MSG(r == (LRESULT)i.returns, "icon step " + std::to_string(step));
+        step++;
+    }
+
+    // Plain answers.
+    struct answer_case {
+        const char *what;
+        HWND *hwnd;
+        UINT message;
+        WPARAM wp;
+        LPARAM lp;
+        LRESULT expected;
+    };
+    HWND h = hwnd, w = wide;
+    char buffer[8] = "zzz";
+    const answer_case answers[] = {
+        {"WM_NCACTIVATE", &h, WM_NCACTIVATE, TRUE, 0, TRUE},
+        {"WM_NCACTIVATE inactive", &h, WM_NCACTIVATE, FALSE, 0, TRUE},
+        {"WM_QUERYOPEN", &h, WM_QUERYOPEN, 0, 0, TRUE},
+        {"WM_QUERYENDSESSION", &h, WM_QUERYENDSESSION, 0, 0, TRUE},
+        {"WM_MOUSEACTIVATE", &h, WM_MOUSEACTIVATE, (WPARAM)hwnd, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN), MA_ACTIVATE},
+        {"WM_SETCURSOR", &h, WM_SETCURSOR, (WPARAM)hwnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), FALSE},
+        {"WM_NOTIFYFORMAT of an ANSI window", &h, WM_NOTIFYFORMAT, (WPARAM)hwnd, NF_QUERY, NFR_ANSI},
+        {"WM_NOTIFYFORMAT of a wide window", &w, WM_NOTIFYFORMAT, (WPARAM)hwnd, NF_QUERY, NFR_UNICODE},
+        {"WM_GETTEXTLENGTH", &h, WM_GETTEXTLENGTH, 0, 0, 5},
+        {"WM_GETTEXT of no characters", &h, WM_GETTEXT, 0, (LPARAM)buffer, 0},
+        {"WM_GETTEXT of a short buffer", &h, WM_GETTEXT, 3, (LPARAM)buffer, 2},
+        {"WM_ERASEBKGND without a class brush", &h, WM_ERASEBKGND, 0, 0, 0},
+        {"an unknown message", &h, WM_APP + 50, 1, 2, 0},
+    };
+    for (const answer_case &a : answers) {
+        HDC dc = a.message == WM_ERASEBKGND ? GetDC(*a.hwnd) : NULL;
+        LRESULT r = SendMessageA(*a.hwnd, a.message, dc ? (WPARAM)dc : a.wp, a.lp);
+        if (dc)
+            ReleaseDC(*a.hwnd, dc);
+        CHECK_MSG(r == a.expected, std::string(a.what) + ": " + std::to_string(r));
+    }
+    CHECK_MSG(!strcmp(buffer, "ti"), "WM_GETTEXT of a short buffer: cut and ended");
+    CHECK_MSG(SendMessageA(hwnd, WM_SETTEXT, 0, (LPARAM)"new") == TRUE, "WM_SETTEXT: TRUE");
+    CHECK_MSG(GetWindowTextLengthA(hwnd) == 3, "WM_SETTEXT sets the title");
+
+    // WM_SYSCOMMAND(SC_CLOSE) sends WM_CLOSE, which destroys the window.
+    CHECK(SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0) == 0);
+    CHECK_MSG(!IsWindow(hwnd), "SC_CLOSE: the window is destroyed");
+    CHECK(SendMessageA(wide, WM_CLOSE, 0, 0) == 0);
+    CHECK_MSG(!IsWindow(wide), "WM_CLOSE: the window is destroyed");
+}
+
 // ---- WM_CTLCOLOR* ------------------------------------------------------------
 
 void test_control_colours()
@@ -626,6 +857,15 @@ int main()
     cls.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
     cls.lpszClassName = painted_class;
     CHECK(RegisterClassA(&cls) != 0);
+    cls.lpfnWndProc = placed_proc;
+    cls.hbrBackground = NULL;
+    cls.lpszClassName = "DefProcPlaced";
+    CHECK(RegisterClassA(&cls) != 0);
+    WNDCLASSW wcls = {};
+    wcls.lpfnWndProc = DefWindowProcW;
+    wcls.hInstance = self;
+    wcls.lpszClassName = u"DefProcWide";
+    CHECK(RegisterClassW(&wcls) != 0);
     WNDCLASSA dcls = {};
     dcls.lpfnWndProc = DefDlgProcA;
     dcls.cbWndExtra = DLGWINDOWEXTRA;
@@ -636,6 +876,8 @@ int main()
     test_hit_test();
     test_dialog_procedure();
     test_dialog_focus();
+    test_dialog_defaults();
+    test_window_defaults();
     test_control_colours();
     test_enable();
     test_capture();

@@ -164,6 +164,108 @@ void test_post_to_thread()
     drain();
 }
 
+// ---- the queue's filters, WM_QUIT, the status ------------------------------
+
+// Posted messages of a parent, its child and no window, taken by filters.
+struct filter_case {
+    const char *what;
+    int window;        // 0 none, 1 the parent, 2 the child, 3 -1 (thread messages)
+    UINT first, last;
+    UINT remove;
+    const char *taken; // messages taken, in order, by repeated peeks
+};
+
+void test_queue_filters()
+{
+    HWND parent = CreateWindowExA(0, target_class, "p", WS_POPUP, 0, 0, 50, 50, 0, 0, self, NULL);
+    HWND child = CreateWindowExA(0, target_class, "c", WS_CHILD, 0, 0, 10, 10, parent, (HMENU)1, self, NULL);
+    HWND other = CreateWindowExA(0, target_class, "o", WS_POPUP, 0, 0, 50, 50, 0, 0, self, NULL);
+    if (!CHECK(parent && child && other))
+        return;
+    // Letters for the posted messages: p (parent, WM_APP+1), c (child,
+    // WM_APP+2), o (other window, WM_APP+3), t (no window, WM_APP+4).
+    static const filter_case cases[] = {
+        {"no filter", 0, 0, 0, PM_REMOVE, "pcot"},
+        {"the parent takes its child's messages", 1, 0, 0, PM_REMOVE, "pc"},
+        {"the child only its own", 2, 0, 0, PM_REMOVE, "c"},
+        {"-1 takes the thread's own", 3, 0, 0, PM_REMOVE, "t"},
+        {"a range of one", 0, WM_APP + 3, WM_APP + 3, PM_REMOVE, "o"},
+        {"a range of two", 0, WM_APP + 2, WM_APP + 3, PM_REMOVE, "co"},
+        {"a range and a window", 1, WM_APP + 2, WM_APP + 4, PM_REMOVE, "c"},
+        {"a range with nothing in it", 0, WM_APP + 10, WM_APP + 20, PM_REMOVE, ""},
+        {"not removed: the same message again", 0, 0, 0, PM_NOREMOVE, "pppp"},
+    };
+    for (const filter_case &c : cases) {
+        std::string what = c.what;
+        drain();
+        PostMessageA(parent, WM_APP + 1, 0, 0);
+        PostMessageA(child, WM_APP + 2, 0, 0);
+        PostMessageA(other, WM_APP + 3, 0, 0);
+        PostThreadMessageA(GetCurrentThreadId(), WM_APP + 4, 0, 0);
+        HWND filter = c.window == 1 ? parent : c.window == 2 ? child : c.window == 3 ? (HWND)-1 : NULL;
+        std::string taken;
+        MSG m;
+        for (int i = 0; i < 4 && PeekMessageA(&m, filter, c.first, c.last, c.remove); i++)
+            taken += m.message == WM_APP + 1 ? 'p' : m.message == WM_APP + 2 ? 'c' : m.message == WM_APP + 3 ? 'o'
+                     : m.message == WM_APP + 4 ? 't' : '?';
+        CHECK_TEXT(taken, c.taken, what + ": messages taken");
+    }
+    drain();
+
+    // WM_QUIT comes after the posted messages, whatever the filter, and
+    // GetMessage returns 0 for it with the code in wParam.
+    PostMessageA(parent, WM_APP + 1, 0, 0);
+    PostQuitMessage(23);
+    MSG m;
+    CHECK_MSG(PeekMessageA(&m, child, WM_APP + 10, WM_APP + 20, PM_REMOVE) && m.message == WM_QUIT && m.wParam == 23 &&
+                  m.hwnd == NULL,
+              "WM_QUIT whatever the filter");
+    PostQuitMessage(24);
+    CHECK_MSG(GetMessageA(&m, NULL, 0, 0) == TRUE && m.message == WM_APP + 1, "the posted message before WM_QUIT");
+    CHECK_MSG(GetMessageA(&m, NULL, 0, 0) == FALSE && m.message == WM_QUIT && m.wParam == 24,
+              "GetMessage returns FALSE for WM_QUIT");
+    CHECK_MSG(!PeekMessageA(&m, NULL, 0, 0, PM_REMOVE), "WM_QUIT is taken once");
+
+    // Errors of GetMessage and PostThreadMessage.
+    SetLastError(0);
+    CHECK_MSG(GetMessageA(&m, (HWND)(ULONG_PTR)0x4321, 0, 0) == -1 && GetLastError() == ERROR_INVALID_WINDOW_HANDLE,
+              "GetMessage for a bad window: -1");
+    SetLastError(0);
+    CHECK_MSG(!PostThreadMessageA(0x7ffffff0, WM_APP, 0, 0) && GetLastError() == ERROR_INVALID_THREAD_ID,
+              "PostThreadMessage to no thread");
+
+    // The queue status: what is there, in both words, masked by the flags.
+    drain();
+    ValidateRect(parent, NULL);
+    CHECK_MSG(GetQueueStatus(QS_ALLINPUT) == 0, "an empty queue");
+    PostMessageA(parent, WM_APP + 1, 0, 0);
+    DWORD status = GetQueueStatus(QS_ALLINPUT);
+    CHECK_MSG((HIWORD(status) & QS_POSTMESSAGE) && !(HIWORD(status) & (QS_SENDMESSAGE | QS_PAINT)),
+              "a posted message: QS_POSTMESSAGE now");
+    CHECK_MSG(GetQueueStatus(QS_KEY) == 0, "masked out by the flags");
+    // MsgWaitForMultipleObjects sees it at once.
+    HANDLE never = CreateEventA(NULL, TRUE, FALSE, NULL);
+    CHECK_MSG(MsgWaitForMultipleObjects(1, &never, FALSE, 1000, QS_POSTMESSAGE) == WAIT_OBJECT_0 + 1,
+              "MsgWaitForMultipleObjects: the queue has a message");
+    CHECK_MSG(MsgWaitForMultipleObjects(1, &never, FALSE, 30, QS_KEY) == WAIT_TIMEOUT,
+              "MsgWaitForMultipleObjects: none of the kinds asked for");
+    SetEvent(never);
+    CHECK_MSG(MsgWaitForMultipleObjects(1, &never, FALSE, 1000, QS_KEY) == WAIT_OBJECT_0,
+              "MsgWaitForMultipleObjects: the object");
+    CloseHandle(never);
+    drain();
+    // The time of the last message taken.
+    PostMessageA(parent, WM_APP + 1, 0, 0);
+    CHECK(PeekMessageA(&m, NULL, 0, 0, PM_REMOVE));
+    CHECK_MSG((DWORD)GetMessageTime() == m.time, "GetMessageTime is the time of the message taken");
+
+    // Outside a send from another thread there is nothing to reply to.
+    CHECK_MSG(!ReplyMessage(1), "ReplyMessage outside a send");
+    CHECK_MSG(!InSendMessage(), "InSendMessage outside a send");
+    DestroyWindow(parent);
+    DestroyWindow(other);
+}
+
 // ---- SendMessageTimeout ----------------------------------------------------
 
 struct timeout_send {
@@ -872,6 +974,7 @@ int main()
     CHECK(narrow_atom && wide_atom);
 
     test_post_to_thread();
+    test_queue_filters();
     test_send_timeout();
     test_hook_chains();
     test_creation_translation();
