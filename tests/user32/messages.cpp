@@ -498,6 +498,167 @@ void test_hook_chains()
     CHECK_TEXT(calls, "", "removed hooks are not called");
 }
 
+// The CBT calls for activation and focus: their parameters, and a hook
+// that prevents the change.
+std::string cbt_log;
+bool cbt_prevent;
+HWND cbt_names[3];
+HHOOK cbt_hook, other_kind_hook;
+int other_kind_calls;
+
+char cbt_name(HWND h)
+{
+    for (int i = 0; i < 3; i++)
+        if (h && h == cbt_names[i])
+            return (char)('a' + i);
+    return h ? '?' : '0';
+}
+
+LRESULT CALLBACK cbt_logger(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_SETFOCUS) {
+        cbt_log += std::string("focus:") + cbt_name((HWND)wParam) + "<" + cbt_name((HWND)lParam) + " ";
+        if (cbt_prevent)
+            return 1;
+    } else if (code == HCBT_ACTIVATE) {
+        const CBTACTIVATESTRUCT *a = (const CBTACTIVATESTRUCT *)lParam;
+        cbt_log += std::string("activate:") + cbt_name((HWND)wParam) + "<" + cbt_name(a->hWndActive) +
+                   (a->fMouse ? " mouse " : " ");
+        if (cbt_prevent)
+            return 1;
+    }
+    return CallNextHookEx(cbt_hook, code, wParam, lParam);
+}
+
+LRESULT CALLBACK other_kind(int code, WPARAM wParam, LPARAM lParam)
+{
+    other_kind_calls++;
+    return CallNextHookEx(other_kind_hook, code, wParam, lParam);
+}
+
+void test_cbt_codes()
+{
+    for (int i = 0; i < 3; i++)
+        cbt_names[i] = CreateWindowExA(0, target_class, "cbt", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, 0, 0, self, NULL);
+    HWND a = cbt_names[0], b = cbt_names[1], c = cbt_names[2];
+    if (!CHECK(a && b && c))
+        return;
+    SetActiveWindow(a);
+    SetFocus(a);
+    // A hook of another kind is never called for these.
+    other_kind_hook = SetWindowsHookExA(WH_KEYBOARD, other_kind, NULL, GetCurrentThreadId());
+    cbt_hook = SetWindowsHookExA(WH_CBT, cbt_logger, NULL, GetCurrentThreadId());
+    if (!CHECK(cbt_hook && other_kind_hook))
+        return;
+    struct step {
+        const char *what;
+        char action;   // f SetFocus, a SetActiveWindow
+        HWND target;
+        bool prevent;
+        const char *log;
+        HWND focus, active; // afterwards
+    };
+    const step steps[] = {
+        {"SetActiveWindow", 'a', b, false, "activate:b<a focus:b<a ", b, b},
+        {"SetFocus within the active window", 'f', b, false, "", b, b},
+        {"SetActiveWindow prevented", 'a', c, true, "activate:c<b ", b, b},
+        {"SetFocus to another window, prevented", 'f', c, true, "focus:c<b ", b, b},
+        {"SetFocus to another window", 'f', c, false, "focus:c<b activate:c<b focus:c<b ", c, c},
+        {"SetFocus(NULL)", 'f', NULL, false, "focus:0<c ", NULL, c},
+    };
+    for (const step &st : steps) {
+        std::string what = st.what;
+        cbt_prevent = st.prevent;
+        cbt_log.clear();
+        if (st.action == 'f')
+            SetFocus(st.target);
+        else
+            SetActiveWindow(st.target);
+        CHECK_TEXT(cbt_log, st.log, what + ": CBT calls");
+        CHECK_MSG(GetFocus() == st.focus, what + ": the focus afterwards");
+        CHECK_MSG(GetActiveWindow() == st.active, what + ": the active window afterwards");
+    }
+    cbt_prevent = false;
+    CHECK_MSG(other_kind_calls == 0, "a hook of another kind is not called");
+    UnhookWindowsHookEx(cbt_hook);
+    UnhookWindowsHookEx(other_kind_hook);
+    for (HWND &h : cbt_names) {
+        DestroyWindow(h);
+        h = 0;
+    }
+
+    // Bad hooks, and CallNextHookEx with no hook running.
+    SetLastError(0);
+    CHECK_MSG(!SetWindowsHookExA(WH_MIN - 1, other_kind, NULL, GetCurrentThreadId()) &&
+                  GetLastError() == ERROR_INVALID_HOOK_FILTER,
+              "a hook kind below the first");
+    SetLastError(0);
+    CHECK_MSG(!SetWindowsHookExA(WH_MAX + 1, other_kind, NULL, GetCurrentThreadId()) &&
+                  GetLastError() == ERROR_INVALID_HOOK_FILTER,
+              "a hook kind past the last");
+    SetLastError(0);
+    CHECK_MSG(!SetWindowsHookExA(WH_CBT, NULL, NULL, GetCurrentThreadId()) &&
+                  GetLastError() == ERROR_INVALID_FILTER_PROC,
+              "a hook without a procedure");
+    CHECK_MSG(CallNextHookEx(NULL, HCBT_CREATEWND, 0, 0) == 0, "CallNextHookEx outside a hook: 0");
+}
+
+// HWND_BROADCAST reaches the top-level windows, not their children.
+int broadcast_calls[3];
+HWND broadcast_windows[3];
+
+LRESULT CALLBACK broadcast_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_APP + 40)
+        for (int i = 0; i < 3; i++)
+            if (hwnd == broadcast_windows[i])
+                broadcast_calls[i]++;
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void test_broadcast()
+{
+    WNDCLASSA cls = {};
+    cls.lpfnWndProc = broadcast_proc;
+    cls.hInstance = self;
+    cls.lpszClassName = "MsgBroadcast";
+    CHECK(RegisterClassA(&cls) != 0);
+    broadcast_windows[0] = CreateWindowExA(0, "MsgBroadcast", "t1", WS_POPUP, 0, 0, 20, 20, 0, 0, self, NULL);
+    broadcast_windows[1] = CreateWindowExA(0, "MsgBroadcast", "t2", WS_OVERLAPPED, 0, 0, 20, 20, 0, 0, self, NULL);
+    broadcast_windows[2] = CreateWindowExA(0, "MsgBroadcast", "c", WS_CHILD, 0, 0, 5, 5, broadcast_windows[0],
+                                           (HMENU)1, self, NULL);
+    if (!CHECK(broadcast_windows[0] && broadcast_windows[1] && broadcast_windows[2]))
+        return;
+    struct broadcast_case {
+        const char *what;
+        int how; // 0 SendMessage, 1 SendMessageTimeout, 2 PostMessage
+    };
+    static const broadcast_case cases[] = {
+        {"SendMessage", 0}, {"SendMessageTimeout", 1}, {"PostMessage", 2},
+    };
+    for (const broadcast_case &c : cases) {
+        std::string what = std::string(c.what) + " to HWND_BROADCAST";
+        drain();
+        broadcast_calls[0] = broadcast_calls[1] = broadcast_calls[2] = 0;
+        if (c.how == 0) {
+            SendMessageA(HWND_BROADCAST, WM_APP + 40, 0, 0);
+        } else if (c.how == 1) {
+            DWORD_PTR result;
+            CHECK_MSG(SendMessageTimeoutA(HWND_BROADCAST, WM_APP + 40, 0, 0, SMTO_NORMAL, 1000, &result) != 0,
+                      what + ": succeeds");
+        } else {
+            CHECK_MSG(PostMessageA(HWND_BROADCAST, WM_APP + 40, 0, 0), what + ": succeeds");
+            MSG m;
+            while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE))
+                DispatchMessageA(&m);
+        }
+        CHECK_MSG(broadcast_calls[0] == 1 && broadcast_calls[1] == 1, what + ": each top-level window once");
+        CHECK_MSG(broadcast_calls[2] == 0, what + ": no child");
+    }
+    DestroyWindow(broadcast_windows[0]);
+    DestroyWindow(broadcast_windows[1]);
+}
+
 // ---- the creation record across the character sets --------------------------
 
 const char narrow_class[] = "MsgNarrowCreate";
@@ -863,6 +1024,84 @@ void test_gettext_bounds()
     DestroyWindow(narrow);
 }
 
+// ---- character messages across the character sets ---------------------------
+
+UINT char_seen_message;
+WPARAM char_seen;
+
+LRESULT CALLBACK char_proc_a(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= WM_KEYFIRST && message <= WM_KEYLAST) {
+        char_seen_message = message;
+        char_seen = wParam;
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK char_proc_w(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= WM_KEYFIRST && message <= WM_KEYLAST) {
+        char_seen_message = message;
+        char_seen = wParam;
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void test_char_translation()
+{
+    WNDCLASSA ac = {};
+    ac.lpfnWndProc = char_proc_a;
+    ac.hInstance = self;
+    ac.lpszClassName = "MsgCharA";
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = char_proc_w;
+    wc.hInstance = self;
+    wc.lpszClassName = u"MsgCharW";
+    if (!CHECK(RegisterClassA(&ac) && RegisterClassW(&wc)))
+        return;
+    HWND narrow = CreateWindowExA(0, "MsgCharA", "", WS_POPUP, 0, 0, 10, 10, 0, 0, self, NULL);
+    HWND wide = CreateWindowExW(0, u"MsgCharW", u"", WS_POPUP, 0, 0, 10, 10, 0, 0, self, NULL);
+    if (!CHECK(narrow && wide))
+        return;
+    struct char_case {
+        const char *what;
+        UINT message;
+        bool wide_sender;
+        bool to_wide;
+        WPARAM sent;
+        WPARAM seen;
+    };
+    static const char_case cases[] = {
+        {"WM_CHAR euro, ANSI to wide", WM_CHAR, false, true, 0x80, 0x20ac},
+        {"WM_CHAR e acute, ANSI to wide", WM_CHAR, false, true, 0xe9, 0xe9},
+        {"WM_CHAR euro, wide to ANSI", WM_CHAR, true, false, 0x20ac, 0x80},
+        {"WM_CHAR quote, wide to ANSI", WM_CHAR, true, false, 0x2019, 0x92},
+        {"WM_CHAR without a code, wide to ANSI", WM_CHAR, true, false, 0x0416, '?'},
+        {"WM_SYSCHAR, ANSI to wide", WM_SYSCHAR, false, true, 0x9f, 0x178},
+        {"WM_DEADCHAR, wide to ANSI", WM_DEADCHAR, true, false, 0x20ac, 0x80},
+        {"WM_SYSDEADCHAR, ANSI to wide", WM_SYSDEADCHAR, false, true, 0x80, 0x20ac},
+        {"WM_CHAR within one set", WM_CHAR, true, true, 0x0416, 0x0416},
+        {"WM_CHAR within the ANSI set", WM_CHAR, false, false, 0x80, 0x80},
+        {"WM_KEYDOWN is no text", WM_KEYDOWN, false, true, 0x80, 0x80},
+        {"WM_KEYUP is no text", WM_KEYUP, true, false, 0x20ac, 0x20ac},
+    };
+    for (const char_case &c : cases) {
+        char_seen_message = 0;
+        char_seen = 0;
+        HWND target = c.to_wide ? wide : narrow;
+        if (c.wide_sender)
+            SendMessageW(target, c.message, c.sent, 1);
+        else
+            SendMessageA(target, c.message, c.sent, 1);
+        CHECK_MSG(char_seen_message == c.message && char_seen == c.seen,
+                  std::string(c.what) + ": the procedure saw " + std::to_string(char_seen));
+    }
+    DestroyWindow(narrow);
+    DestroyWindow(wide);
+}
+
 // ---- sends to another thread from inside a creation ------------------------
 
 const char probing_class[] = "MsgProbing";
@@ -977,8 +1216,11 @@ int main()
     test_queue_filters();
     test_send_timeout();
     test_hook_chains();
+    test_cbt_codes();
+    test_broadcast();
     test_creation_translation();
     test_gettext_bounds();
+    test_char_translation();
     test_creation_sends();
     return check::summary("user32_messages");
 }
