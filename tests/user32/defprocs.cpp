@@ -534,6 +534,103 @@ void test_window_defaults()
     CHECK_MSG(!IsWindow(wide), "WM_CLOSE: the window is destroyed");
 }
 
+// The client area that WM_NCCALCSIZE leaves inside each frame, caption,
+// menu bar, scroll bar and edge.
+void test_client_areas()
+{
+    int frame = GetSystemMetrics(SM_CXFRAME), dlg = GetSystemMetrics(SM_CXDLGFRAME);
+    int border = GetSystemMetrics(SM_CXBORDER), edge = GetSystemMetrics(SM_CXEDGE);
+    int caption = GetSystemMetrics(SM_CYCAPTION), small_caption = GetSystemMetrics(SM_CYSMCAPTION);
+    int menu = GetSystemMetrics(SM_CYMENU), vscroll = GetSystemMetrics(SM_CXVSCROLL);
+    int hscroll = GetSystemMetrics(SM_CYHSCROLL);
+    struct area_case {
+        const char *what;
+        DWORD style, ex_style;
+        bool with_menu;
+        int left, top, right, bottom; // the non-client sizes
+    };
+    const area_case cases[] = {
+        {"bare popup", WS_POPUP, 0, false, 0, 0, 0, 0},
+        {"thin border", WS_POPUP | WS_BORDER, 0, false, border, border, border, border},
+        {"dialog frame", WS_POPUP | WS_DLGFRAME, 0, false, dlg, dlg, dlg, dlg},
+        {"modal frame", WS_POPUP, WS_EX_DLGMODALFRAME, false, dlg, dlg, dlg, dlg},
+        {"caption", WS_POPUP | WS_CAPTION, 0, false, dlg, dlg + caption, dlg, dlg},
+        {"tool caption", WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, false, dlg, dlg + small_caption, dlg, dlg},
+        {"sizing frame", WS_POPUP | WS_THICKFRAME, 0, false, frame, frame, frame, frame},
+        {"overlapped", WS_OVERLAPPEDWINDOW, 0, false, frame, frame + caption, frame, frame},
+        {"overlapped with a menu", WS_OVERLAPPEDWINDOW, 0, true, frame, frame + caption + menu, frame, frame},
+        {"scroll bars", WS_POPUP | WS_VSCROLL | WS_HSCROLL, 0, false, 0, 0, vscroll, hscroll},
+        {"client edge", WS_POPUP, WS_EX_CLIENTEDGE, false, edge, edge, edge, edge},
+        {"static edge", WS_POPUP, WS_EX_STATICEDGE, false, border, border, border, border},
+        {"border, edge and scroll bar", WS_POPUP | WS_BORDER | WS_VSCROLL, WS_EX_CLIENTEDGE, false, border + edge,
+         border + edge, border + edge + vscroll, border + edge},
+    };
+    for (const area_case &c : cases) {
+        std::string what = c.what;
+        HMENU m = NULL;
+        if (c.with_menu) {
+            m = CreateMenu();
+            AppendMenuA(m, MF_STRING, 1, "Menu");
+        }
+        HWND hwnd = CreateWindowExA(c.ex_style, "DefProcLogging", "area", c.style, 10, 20, 200, 150, NULL, m, self,
+                                    NULL);
+        if (!CHECK_MSG(hwnd != NULL, what + ": created"))
+            continue;
+        RECT r;
+        GetClientRect(hwnd, &r);
+        CHECK_MSG(r.right == 200 - c.left - c.right && r.bottom == 150 - c.top - c.bottom,
+                  what + ": client size " + rect_text(r));
+        POINT origin = {0, 0};
+        ClientToScreen(hwnd, &origin);
+        CHECK_MSG(origin.x == 10 + c.left && origin.y == 20 + c.top, what + ": client origin");
+        // The message itself, on a rectangle of the caller's.
+        RECT in = {100, 200, 400, 500};
+        CHECK_MSG(SendMessageA(hwnd, WM_NCCALCSIZE, FALSE, (LPARAM)&in) == 0 &&
+                      in.left == 100 + c.left && in.top == 200 + c.top && in.right == 400 - c.right &&
+                      in.bottom == 500 - c.bottom,
+                  what + ": WM_NCCALCSIZE " + rect_text(in));
+        // Too small a rectangle for the frame: nothing is left, nothing negative.
+        RECT tiny = {50, 60, 50, 60};
+        SendMessageA(hwnd, WM_NCCALCSIZE, FALSE, (LPARAM)&tiny);
+        CHECK_MSG(tiny.right >= tiny.left && tiny.bottom >= tiny.top, what + ": an empty rectangle stays empty");
+        DestroyWindow(hwnd);
+    }
+}
+
+// WM_SETREDRAW and WM_ACTIVATE from DefWindowProc.
+void test_redraw_and_activate()
+{
+    HWND hwnd = CreateWindowExA(0, "DefProcLogging", "w", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, NULL, NULL, self, NULL);
+    HWND child = CreateWindowExA(0, "DefProcLogging", "c", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, hwnd, (HMENU)1, self,
+                                 NULL);
+    if (!CHECK(hwnd && child))
+        return;
+    SendMessageA(child, WM_SETREDRAW, FALSE, 0);
+    CHECK_MSG(!(GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE), "WM_SETREDRAW(FALSE) clears WS_VISIBLE");
+    SendMessageA(child, WM_SETREDRAW, TRUE, 0);
+    CHECK_MSG(GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE, "WM_SETREDRAW(TRUE) sets it again");
+
+    SetActiveWindow(hwnd);
+    struct activate_case {
+        const char *what;
+        WPARAM wp;
+        bool focus_moves;
+    };
+    static const activate_case cases[] = {
+        {"WA_ACTIVE", MAKEWPARAM(WA_ACTIVE, 0), true},
+        {"WA_CLICKACTIVE", MAKEWPARAM(WA_CLICKACTIVE, 0), true},
+        {"WA_INACTIVE", MAKEWPARAM(WA_INACTIVE, 0), false},
+        {"WA_ACTIVE while minimised", MAKEWPARAM(WA_ACTIVE, 1), false},
+    };
+    for (const activate_case &c : cases) {
+        SetFocus(hwnd);
+        SendMessageA(child, WM_ACTIVATE, c.wp, 0);
+        CHECK_MSG((GetFocus() == child) == c.focus_moves,
+                  std::string("DefWindowProc ") + c.what + (c.focus_moves ? " takes the focus" : " leaves the focus"));
+    }
+    DestroyWindow(hwnd);
+}
+
 // ---- WM_CTLCOLOR* ------------------------------------------------------------
 
 void test_control_colours()
@@ -879,6 +976,8 @@ int main()
     test_dialog_defaults();
     test_window_defaults();
     test_control_colours();
+    test_client_areas();
+    test_redraw_and_activate();
     test_enable();
     test_capture();
     test_update_region();
