@@ -341,6 +341,20 @@ void test_dialog_defaults()
                                   (HMENU)IDCANCEL, self, NULL);
     SetActiveWindow(dlg);
 
+    // Items by id: the direct children only.
+    HWND inner = CreateWindowExA(0, "DefProcLogging", "inner", WS_CHILD, 0, 0, 5, 5, items[0], (HMENU)77, self, NULL);
+    CHECK_MSG(GetDlgItem(dlg, 11) == items[1] && GetDlgCtrlID(items[1]) == 11, "GetDlgItem and GetDlgCtrlID");
+    SetLastError(0);
+    CHECK_MSG(GetDlgItem(dlg, 77) == NULL && GetLastError() == ERROR_CONTROL_ID_NOT_FOUND,
+              "GetDlgItem does not look at grandchildren");
+    CHECK_MSG(GetDlgItem(items[0], 77) == inner, "GetDlgItem of any parent");
+    SetLastError(0);
+    CHECK_MSG(GetDlgItem(dlg, 999) == NULL && GetLastError() == ERROR_CONTROL_ID_NOT_FOUND, "GetDlgItem of no id");
+    CHECK_MSG(GetDlgCtrlID(dlg) == 0, "a top-level window has no control id");
+    SetLastError(0);
+    CHECK_MSG(GetDlgItem((HWND)(ULONG_PTR)0x4321, 11) == NULL && GetLastError() == ERROR_INVALID_WINDOW_HANDLE,
+              "GetDlgItem of a bad dialog");
+
     // The default button's id, once set, comes back with DC_HASDEFID.
     CHECK_MSG(SendMessageA(dlg, DM_GETDEFID, 0, 0) == 0, "no default button: DM_GETDEFID 0");
     CHECK_MSG(SendMessageA(dlg, DM_SETDEFID, 11, 0) == TRUE, "DM_SETDEFID succeeds");

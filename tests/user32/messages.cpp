@@ -1106,6 +1106,22 @@ void test_char_translation()
 
 const char probing_class[] = "MsgProbing";
 HWND probe_target;
+HANDLE probe_go, probe_done, probe_stop;
+volatile HWND probe_window; // the window the asking thread looks at
+volatile bool probe_rect_ok;
+
+DWORD WINAPI asking_thread(void *)
+{
+    HANDLE waits[2] = {probe_stop, probe_go};
+    while (WaitForMultipleObjects(2, waits, FALSE, limit_ms) == WAIT_OBJECT_0 + 1) {
+        ResetEvent(probe_go);
+        RECT r;
+        probe_rect_ok = GetWindowRect(probe_window, &r) && IsWindow(probe_window) &&
+                        (GetWindowLongA(probe_window, GWL_STYLE) & WS_POPUP) == WS_POPUP;
+        SetEvent(probe_done);
+    }
+    return 0;
+}
 std::string probe_log; // message names that sent a probe, with its answer
 
 const char *probe_name(UINT m)
@@ -1125,6 +1141,15 @@ LRESULT CALLBACK probing_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     if (message == msg_echo)
         return (LRESULT)(wParam + 1000);
     const char *name = probe_name(message);
+    if (name && probe_go) {
+        // Another thread asks about this window while this one sits in a
+        // kernel wait, which handles nothing: only a window manager that
+        // holds no lock across the message lets it through.
+        ResetEvent(probe_done);
+        SetEvent(probe_go);
+        bool answered = WaitForSingleObject(probe_done, 3000) == WAIT_OBJECT_0;
+        probe_log += std::string(name) + ":" + (answered && probe_rect_ok ? "ok" : "stuck") + " ";
+    }
     if (name && probe_target) {
         // The other thread calls back into the window manager about this
         // window while the creation waits for it.
@@ -1184,6 +1209,38 @@ void test_creation_sends()
         CHECK_TEXT(probe_log, c.expected, std::string(c.what) + ": every probe answered, the title set from the other thread");
     }
     stop(r);
+
+    // The same messages, the other thread asking while this one waits in
+    // the kernel.
+    probe_go = CreateEventA(NULL, TRUE, FALSE, NULL);
+    probe_done = CreateEventA(NULL, TRUE, FALSE, NULL);
+    probe_stop = CreateEventA(NULL, TRUE, FALSE, NULL);
+    HANDLE asker = CreateThread(NULL, 0, asking_thread, NULL, 0, NULL);
+    probe_log.clear();
+    probe_window = CreateWindowExA(0, probing_class, "waiting", WS_POPUP, 0, 0, 10, 10, 0, 0, self, NULL);
+    HWND first = probe_window;
+    probe_log.clear();
+    // Created while asked about: the window the asker looks at is the
+    // first one, so that it exists from the start.
+    HWND hwnd = CreateWindowExA(0, probing_class, "asked", WS_POPUP | WS_VISIBLE, 5, 6, 70, 80, 0, 0, self, NULL);
+    CHECK(hwnd != NULL);
+    CHECK_TEXT(probe_log, "nccreate:ok create:ok size:ok move:ok show:ok ",
+               "another thread reads windows while the creation's messages wait in the kernel");
+    probe_log.clear();
+    probe_window = hwnd;
+    MoveWindow(hwnd, 20, 30, 40, 50, TRUE);
+    ShowWindow(hwnd, SW_HIDE);
+    CHECK_TEXT(probe_log, "move:ok size:ok show:ok ", "and while a move's and a hide's messages wait");
+    HANDLE saved_go = probe_go;
+    probe_go = NULL;
+    DestroyWindow(hwnd);
+    DestroyWindow(first);
+    SetEvent(probe_stop);
+    WaitForSingleObject(asker, limit_ms);
+    CloseHandle(asker);
+    CloseHandle(saved_go);
+    CloseHandle(probe_done);
+    CloseHandle(probe_stop);
 }
 
 } // namespace
