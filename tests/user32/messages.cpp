@@ -54,7 +54,10 @@ constexpr UINT msg_block = WM_APP + 2;   // waits for the event in lParam
 constexpr UINT msg_probe = WM_APP + 3;   // asks the window in lParam about itself
 constexpr UINT msg_echo = WM_APP + 4;    // answered by the probed window: wParam + 1000
 
+constexpr UINT msg_reply_early = WM_APP + 5; // ReplyMessage(77), then waits for the event in lParam
+
 const char target_class[] = "MessagesTarget";
+volatile BOOL reply_in_send, reply_first, reply_second, reply_waited;
 volatile LONG compute_calls;
 
 LRESULT CALLBACK target_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -76,6 +79,14 @@ LRESULT CALLBACK target_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         if (!SetWindowTextA(other, "probed"))
             return -2;
         return SendMessageA(other, msg_echo, wParam, 0);
+    }
+    case msg_reply_early: {
+        // Answers at once, then goes on until the sender has its answer.
+        reply_in_send = InSendMessage();
+        reply_first = ReplyMessage(77);
+        reply_waited = WaitForSingleObject((HANDLE)lParam, limit_ms) == WAIT_OBJECT_0;
+        reply_second = ReplyMessage(78);
+        return 5;
     }
     case WM_CLOSE:
         PostQuitMessage(0);
@@ -348,6 +359,22 @@ void test_send_timeout()
     run_bounded(send_with_timeout, &u, "send after a timed-out one");
     CHECK_MSG(u.returned != 0 && u.result == 19, "the receiver answers the next send");
     CloseHandle(release);
+
+    // ReplyMessage answers the sender while the procedure goes on; a
+    // second reply has no one to answer.
+    reply_in_send = FALSE;
+    reply_first = FALSE;
+    reply_second = TRUE;
+    HANDLE answered = CreateEventA(NULL, TRUE, FALSE, NULL);
+    LRESULT early = SendMessageA(r.hwnd, msg_reply_early, 0, (LPARAM)answered);
+    SetEvent(answered);
+    CHECK_MSG(early == 77, "ReplyMessage's value reaches the sender, got " + std::to_string(early));
+    timeout_send v = {r.hwnd, 5000, 0, 0, 0, 0};
+    run_bounded(send_with_timeout, &v, "send after an early reply");
+    CHECK_MSG(reply_waited, "the sender had its answer while the procedure still ran");
+    CHECK_MSG(reply_in_send && reply_first && !reply_second,
+              "InSendMessage inside, ReplyMessage TRUE once, then FALSE");
+    CloseHandle(answered);
     stop(r);
 }
 
