@@ -301,6 +301,30 @@ void test_dialog_focus()
     CHECK_MSG(GetFocus() == first, "the saved control destroyed: the first tab stop gets the focus");
     DestroyWindow(other);
     DestroyWindow(dlg);
+
+    // A dialog that is a child keeps the focus control when it is hidden,
+    // and gives it back when it gets the focus again.
+    HWND top = CreateWindowExA(0, "DefProcLogging", "top", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, NULL, NULL, self,
+                               NULL);
+    HWND inner = CreateWindowExA(WS_EX_CONTROLPARENT, dialog_class, "inner", WS_CHILD | WS_VISIBLE, 0, 0, 200, 200,
+                                 top, (HMENU)5, self, NULL);
+    HWND a = CreateWindowExA(0, "DefProcLogging", "a", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 50, 20, inner,
+                             (HMENU)1, self, NULL);
+    HWND b = CreateWindowExA(0, "DefProcLogging", "b", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 30, 50, 20, inner,
+                             (HMENU)2, self, NULL);
+    if (!CHECK(top && inner && a && b))
+        return;
+    SetActiveWindow(top);
+    SetFocus(b);
+    ShowWindow(inner, SW_HIDE);
+    SetFocus(top);
+    ShowWindow(inner, SW_SHOW);
+    SetFocus(inner);
+    CHECK_MSG(GetFocus() == b, "hidden and shown: the dialog gives the focus back to the control that had it");
+    SetFocus(top);
+    SetFocus(inner);
+    CHECK_MSG(GetFocus() == b, "and again");
+    DestroyWindow(top);
 }
 
 // The dialog's own defaults: the default button, WM_NEXTDLGCTL, WM_CLOSE
