@@ -848,7 +848,7 @@ void test_update_region()
     RECT r;
     for (HWND h : {hwnd, bare}) {
         std::string kind = h == hwnd ? "a class with a background: " : "a class without a background: ";
-        CHECK(ValidateRect(h, NULL));
+        CHECK(ValidateRect(hwnd, NULL) && ValidateRect(bare, NULL));
         CHECK_MSG(!GetUpdateRect(h, &r, FALSE) && IsRectEmpty(&r), kind + "validated: no update region");
         CHECK_MSG(!paint_pending(h), kind + "validated: no WM_PAINT");
 
@@ -858,6 +858,14 @@ void test_update_region()
                   kind + "invalidated: the client area, got " + rect_text(r));
         CHECK_MSG(GetUpdateRect(h, NULL, FALSE), kind + "GetUpdateRect without a rectangle");
         CHECK_MSG(paint_pending(h), kind + "invalidated: WM_PAINT is owed");
+        MSG m;
+        CHECK_MSG(!PeekMessageA(&m, h, WM_APP, WM_APP + 10, PM_NOREMOVE), kind + "WM_PAINT is outside another range");
+        CHECK_MSG(!PeekMessageA(&m, (HWND)-1, 0, 0, PM_NOREMOVE), kind + "WM_PAINT is no thread message");
+        CHECK_MSG(!PeekMessageA(&m, h == hwnd ? bare : hwnd, WM_PAINT, WM_PAINT, PM_NOREMOVE),
+                  kind + "WM_PAINT is not another window's");
+        CHECK_MSG(PeekMessageA(&m, NULL, 0, 0, PM_NOREMOVE) && m.message == WM_PAINT && m.hwnd == h,
+                  kind + "WM_PAINT for any window");
+        CHECK_MSG(HIWORD(GetQueueStatus(QS_ALLINPUT)) & QS_PAINT, kind + "QS_PAINT in the queue status");
         log.clear();
         PAINTSTRUCT ps;
         memset(&ps, 0xcc, sizeof(ps));
