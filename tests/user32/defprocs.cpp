@@ -539,6 +539,7 @@ void test_window_defaults()
     };
     HWND h = hwnd, w = wide;
     char buffer[8] = "zzz";
+    WINDOWPOS pos = {hwnd, NULL, 0, 0, 50, 50, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER};
     const answer_case answers[] = {
         {"WM_NCACTIVATE", &h, WM_NCACTIVATE, TRUE, 0, TRUE},
         {"WM_NCACTIVATE inactive", &h, WM_NCACTIVATE, FALSE, 0, TRUE},
@@ -553,6 +554,11 @@ void test_window_defaults()
         {"WM_GETTEXT of a short buffer", &h, WM_GETTEXT, 3, (LPARAM)buffer, 2},
         {"WM_ERASEBKGND without a class brush", &h, WM_ERASEBKGND, 0, 0, 0},
         {"an unknown message", &h, WM_APP + 50, 1, 2, 0},
+        {"WM_WINDOWPOSCHANGED", &h, WM_WINDOWPOSCHANGED, 0, (LPARAM)&pos, 0},
+        {"WM_PAINT", &h, WM_PAINT, 0, 0, 0},
+        {"WM_NCPAINT", &h, WM_NCPAINT, 1, 0, 0},
+        {"WM_CANCELMODE", &h, WM_CANCELMODE, 0, 0, 0},
+        {"WM_SYSCOMMAND of no command", &h, WM_SYSCOMMAND, SC_CONTEXTHELP, 0, 0},
     };
     for (const answer_case &a : answers) {
         HDC dc = a.message == WM_ERASEBKGND ? GetDC(*a.hwnd) : NULL;
