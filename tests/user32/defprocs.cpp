@@ -231,6 +231,10 @@ void test_dialog_procedure()
         {"WM_CHARTOITEM", WM_CHARTOITEM, 5, true, 3, 5},
         {"WM_QUERYDRAGICON", WM_QUERYDRAGICON, 0x1234, true, 3, 0x1234},
         {"WM_INITDIALOG", WM_INITDIALOG, TRUE, true, 55, TRUE},
+        // Other messages answer with DWL_MSGRESULT, whatever the return.
+        {"WM_NOTIFY", WM_NOTIFY, TRUE, true, 31, 31},
+        {"WM_MOUSEACTIVATE", WM_MOUSEACTIVATE, TRUE, true, MA_NOACTIVATE, MA_NOACTIVATE},
+        {"WM_COMMAND", WM_COMMAND, 9, true, 0, 0},
     };
     HDC dc = GetDC(dlg);
     for (const dlg_case &c : cases) {
@@ -939,6 +943,14 @@ void test_update_region()
     }
     paint_by_test = false;
 
+    // The default erasing with and without a class brush.
+    HDC edc = GetDC(hwnd);
+    CHECK_MSG(SendMessageA(hwnd, WM_ERASEBKGND, (WPARAM)edc, 0) != 0, "WM_ERASEBKGND with a class brush: erased");
+    ReleaseDC(hwnd, edc);
+    edc = GetDC(bare);
+    CHECK_MSG(SendMessageA(bare, WM_ERASEBKGND, (WPARAM)edc, 0) == 0, "WM_ERASEBKGND without a class brush: 0");
+    ReleaseDC(bare, edc);
+
     // A procedure that does not erase leaves fErase set.
     erase_answer_zero = true;
     InvalidateRect(hwnd, NULL, TRUE);
@@ -958,6 +970,55 @@ void test_update_region()
               "ValidateRect of a bad handle");
     DestroyWindow(hwnd);
     DestroyWindow(bare);
+}
+
+// An invalidation from another thread wakes the window's thread in
+// GetMessage with a WM_PAINT.
+struct painter {
+    HWND hwnd;
+    HANDLE ready;
+    volatile LONG painted;
+};
+
+DWORD WINAPI painter_main(void *arg)
+{
+    painter *p = (painter *)arg;
+    p->hwnd = CreateWindowExA(0, "DefProcLogging", "far", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, NULL, NULL, self, NULL);
+    if (p->hwnd)
+        ValidateRect(p->hwnd, NULL);
+    SetEvent(p->ready);
+    MSG m;
+    while (p->hwnd && GetMessageA(&m, NULL, 0, 0) > 0) {
+        if (m.message == WM_PAINT && m.hwnd == p->hwnd) {
+            InterlockedExchange(&p->painted, 1);
+            ValidateRect(p->hwnd, NULL);
+            PostQuitMessage(0);
+            continue;
+        }
+        DispatchMessageA(&m);
+    }
+    if (p->hwnd)
+        DestroyWindow(p->hwnd);
+    return 0;
+}
+
+void test_paint_from_afar()
+{
+    painter p = {NULL, CreateEventA(NULL, TRUE, FALSE, NULL), 0};
+    DWORD tid = 0;
+    HANDLE thread = CreateThread(NULL, 0, painter_main, &p, 0, &tid);
+    if (!CHECK(thread != NULL) || !CHECK(WaitForSingleObject(p.ready, 10000) == WAIT_OBJECT_0) || !CHECK(p.hwnd))
+        return;
+    Sleep(50); // let it block in GetMessage
+    CHECK(InvalidateRect(p.hwnd, NULL, FALSE));
+    bool ended = WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0;
+    CHECK_MSG(ended && p.painted, "InvalidateRect from another thread wakes GetMessage with WM_PAINT");
+    if (!ended) {
+        PostThreadMessageA(tid, WM_QUIT, 0, 0);
+        WaitForSingleObject(thread, 10000);
+    }
+    CloseHandle(thread);
+    CloseHandle(p.ready);
 }
 
 // RedrawWindow's immediate pass: the frame when asked, the background when
@@ -1034,5 +1095,6 @@ int main()
     test_capture();
     test_update_region();
     test_redraw();
+    test_paint_from_afar();
     return check::summary("user32_defprocs");
 }

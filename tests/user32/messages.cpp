@@ -162,6 +162,17 @@ void test_post_to_thread()
     CHECK_MSG(!PeekMessageA(&m, (HWND)-1, 0, 0, PM_NOREMOVE), "no other message of no window");
     CHECK_MSG(PeekMessageA(&m, NULL, 0, 0, PM_REMOVE) && m.hwnd == hwnd && m.message == WM_APP + 21,
               "the window's message is still there");
+    // PostThreadMessage to the own thread: the same, both forms.
+    CHECK(PostThreadMessageA(GetCurrentThreadId(), WM_APP + 23, 1, 2));
+    CHECK(PostThreadMessageW(GetCurrentThreadId(), WM_APP + 24, 3, 4));
+    memset(&m, 0xcc, sizeof(m));
+    CHECK_MSG(PeekMessageA(&m, NULL, 0, 0, PM_REMOVE) && m.hwnd == NULL && m.message == WM_APP + 23 && m.wParam == 1 &&
+                  m.lParam == 2,
+              "PostThreadMessageA: hwnd NULL, the parameters intact");
+    memset(&m, 0xcc, sizeof(m));
+    CHECK_MSG(PeekMessageW(&m, NULL, 0, 0, PM_REMOVE) && m.hwnd == NULL && m.message == WM_APP + 24 && m.wParam == 3 &&
+                  m.lParam == 4,
+              "PostThreadMessageW: hwnd NULL, the parameters intact");
     // Dispatching a message of no window calls no procedure.
     LONG calls = compute_calls;
     CHECK(PostMessageA(NULL, msg_compute, 1, 0));
@@ -204,6 +215,8 @@ void test_queue_filters()
         {"a range of two", 0, WM_APP + 2, WM_APP + 3, PM_REMOVE, "co"},
         {"a range and a window", 1, WM_APP + 2, WM_APP + 4, PM_REMOVE, "c"},
         {"a range with nothing in it", 0, WM_APP + 10, WM_APP + 20, PM_REMOVE, ""},
+        {"a range from 0", 0, 0, WM_APP + 1, PM_REMOVE, "p"},
+        {"a range from 0 for the child", 2, 0, WM_APP + 3, PM_REMOVE, "c"},
         {"not removed: the same message again", 0, 0, 0, PM_NOREMOVE, "pppp"},
     };
     for (const filter_case &c : cases) {
@@ -254,6 +267,14 @@ void test_queue_filters()
     CHECK_MSG((HIWORD(status) & QS_POSTMESSAGE) && !(HIWORD(status) & (QS_SENDMESSAGE | QS_PAINT)),
               "a posted message: QS_POSTMESSAGE now");
     CHECK_MSG(GetQueueStatus(QS_KEY) == 0, "masked out by the flags");
+    drain();
+    PostQuitMessage(3);
+    status = GetQueueStatus(QS_ALLINPUT | QS_ALLPOSTMESSAGE);
+    CHECK_MSG((HIWORD(status) & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE)) == (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE) &&
+                  !(HIWORD(status) & QS_INPUT),
+              "WM_QUIT waiting: a posted message, no input");
+    CHECK(PeekMessageA(&m, NULL, 0, 0, PM_REMOVE) && m.message == WM_QUIT);
+    PostMessageA(parent, WM_APP + 1, 0, 0);
     // MsgWaitForMultipleObjects sees it at once.
     HANDLE never = CreateEventA(NULL, TRUE, FALSE, NULL);
     CHECK_MSG(MsgWaitForMultipleObjects(1, &never, FALSE, 1000, QS_POSTMESSAGE) == WAIT_OBJECT_0 + 1,
@@ -269,6 +290,26 @@ void test_queue_filters()
     PostMessageA(parent, WM_APP + 1, 0, 0);
     CHECK(PeekMessageA(&m, NULL, 0, 0, PM_REMOVE));
     CHECK_MSG((DWORD)GetMessageTime() == m.time, "GetMessageTime is the time of the message taken");
+
+    // Input for a window is skipped by a filter of another window or
+    // range, and stays queued.
+    drain();
+    SetActiveWindow(parent);
+    SetFocus(parent);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = 'Q';
+    in[0].ki.wScan = in[1].ki.wScan = 0x10;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    CHECK(SendInput(2, in, sizeof(INPUT)) == 2);
+    CHECK_MSG(!PeekMessageA(&m, other, 0, 0, PM_REMOVE), "another window's filter skips the key");
+    CHECK_MSG(!PeekMessageA(&m, NULL, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE), "the mouse range skips the key");
+    CHECK_MSG(!PeekMessageA(&m, (HWND)-1, 0, 0, PM_REMOVE), "the thread filter skips the key");
+    CHECK_MSG(HIWORD(GetQueueStatus(QS_ALLINPUT)) & QS_KEY, "a key waits: QS_KEY");
+    CHECK_MSG(PeekMessageA(&m, parent, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) && m.message == WM_KEYDOWN && m.wParam == 'Q',
+              "the key is still there");
+    CHECK_MSG(PeekMessageA(&m, NULL, WM_KEYUP, WM_KEYUP, PM_REMOVE) && m.message == WM_KEYUP, "and its release");
+    drain();
 
     // Outside a send from another thread there is nothing to reply to.
     CHECK_MSG(!ReplyMessage(1), "ReplyMessage outside a send");
@@ -1055,10 +1096,26 @@ void test_gettext_bounds()
 
 UINT char_seen_message;
 WPARAM char_seen;
+MDICREATESTRUCTW mdi_seen_w;
+MDICREATESTRUCTA mdi_seen_a;
+std::u16string mdi_class_w, mdi_title_w;
+std::string mdi_class_a, mdi_title_a;
+
+bool logged_char_message(UINT message)
+{
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || message == WM_CTLCOLORLISTBOX ||
+           message == WM_COMMAND || message == WM_APP + 60;
+}
 
 LRESULT CALLBACK char_proc_a(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message >= WM_KEYFIRST && message <= WM_KEYLAST) {
+    if (message == WM_MDICREATE && lParam) {
+        mdi_seen_a = *(const MDICREATESTRUCTA *)lParam;
+        mdi_class_a = mdi_seen_a.szClass;
+        mdi_title_a = mdi_seen_a.szTitle;
+        return 0;
+    }
+    if (logged_char_message(message)) {
         char_seen_message = message;
         char_seen = wParam;
         return 0;
@@ -1068,7 +1125,13 @@ LRESULT CALLBACK char_proc_a(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 
 LRESULT CALLBACK char_proc_w(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message >= WM_KEYFIRST && message <= WM_KEYLAST) {
+    if (message == WM_MDICREATE && lParam) {
+        mdi_seen_w = *(const MDICREATESTRUCTW *)lParam;
+        mdi_class_w = mdi_seen_w.szClass;
+        mdi_title_w = mdi_seen_w.szTitle;
+        return 0;
+    }
+    if (logged_char_message(message)) {
         char_seen_message = message;
         char_seen = wParam;
         return 0;
@@ -1113,6 +1176,9 @@ void test_char_translation()
         {"WM_CHAR within the ANSI set", WM_CHAR, false, false, 0x80, 0x80},
         {"WM_KEYDOWN is no text", WM_KEYDOWN, false, true, 0x80, 0x80},
         {"WM_KEYUP is no text", WM_KEYUP, true, false, 0x20ac, 0x20ac},
+        {"WM_CTLCOLORLISTBOX is no text", WM_CTLCOLORLISTBOX, false, true, 0x80, 0x80},
+        {"WM_COMMAND is no text", WM_COMMAND, true, false, 0x20ac, 0x20ac},
+        {"an application's message is no text", WM_APP + 60, false, true, 0x9f, 0x9f},
     };
     for (const char_case &c : cases) {
         char_seen_message = 0;
@@ -1125,6 +1191,24 @@ void test_char_translation()
         CHECK_MSG(char_seen_message == c.message && char_seen == c.seen,
                   std::string(c.what) + ": the procedure saw " + std::to_string(char_seen));
     }
+
+    // WM_MDICREATE: the record's strings translated, the rest intact.
+    MDICREATESTRUCTA ma = {"MdiKid", "caf\xe9", self, 1, 2, 30, 40, WS_VISIBLE | WS_CAPTION, 0x5678};
+    CHECK(SendMessageA(wide, WM_MDICREATE, 0, (LPARAM)&ma) == 0);
+    CHECK_MSG(mdi_class_w == u"MdiKid" && mdi_title_w == u"caf\u00e9", "WM_MDICREATE A to W: the strings");
+    CHECK_MSG(mdi_seen_w.hOwner == self && mdi_seen_w.x == 1 && mdi_seen_w.y == 2 && mdi_seen_w.cx == 30 &&
+                  mdi_seen_w.cy == 40 && mdi_seen_w.style == (WS_VISIBLE | WS_CAPTION) && mdi_seen_w.lParam == 0x5678,
+              "WM_MDICREATE A to W: the rest intact");
+    MDICREATESTRUCTW mw = {u"MdiKid", u"\u20ac", self, 5, 6, 70, 80, WS_CHILD, 0x9abc};
+    CHECK(SendMessageW(narrow, WM_MDICREATE, 0, (LPARAM)&mw) == 0);
+    CHECK_MSG(mdi_class_a == "MdiKid" && mdi_title_a == "\x80", "WM_MDICREATE W to A: the strings");
+    CHECK_MSG(mdi_seen_a.hOwner == self && mdi_seen_a.x == 5 && mdi_seen_a.y == 6 && mdi_seen_a.cx == 70 &&
+                  mdi_seen_a.cy == 80 && mdi_seen_a.style == WS_CHILD && mdi_seen_a.lParam == 0x9abc,
+              "WM_MDICREATE W to A: the rest intact");
+
+    // CallWindowProc without a procedure calls nothing.
+    CHECK_MSG(CallWindowProcA(NULL, narrow, WM_APP + 60, 1, 2) == 0, "CallWindowProcA(NULL)");
+    CHECK_MSG(CallWindowProcW(NULL, wide, WM_APP + 60, 1, 2) == 0, "CallWindowProcW(NULL)");
     DestroyWindow(narrow);
     DestroyWindow(wide);
 }
