@@ -411,6 +411,21 @@ void test_dialog_defaults()
         CHECK_MSG(GetFocus() == items[c.to], std::string("WM_NEXTDLGCTL ") + c.what);
     }
 
+    // Backwards from outside the dialog with no tab stop to find: nothing
+    // moves, in an empty dialog and in one of controls without WS_TABSTOP.
+    for (int with_controls = 0; with_controls < 2; with_controls++) {
+        HWND bare = CreateWindowExA(0, dialog_class, "bare", WS_POPUP, 0, 0, 50, 50, NULL, NULL, self, NULL);
+        if (with_controls)
+            CreateWindowExA(0, "DefProcLogging", "no stop", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, bare, (HMENU)1, self,
+                            NULL);
+        SetFocus(items[0]);
+        SendMessageA(bare, WM_NEXTDLGCTL, 1, FALSE);
+        CHECK_MSG(GetFocus() == items[0], std::string("WM_NEXTDLGCTL backwards with no tab stop") +
+                                              (with_controls ? " among controls" : " in an empty dialog"));
+        CHECK_MSG(GetNextDlgTabItem(bare, NULL, TRUE) == NULL, "GetNextDlgTabItem backwards from nothing");
+        DestroyWindow(bare);
+    }
+
     // The dialog given the focus passes it to the first tab stop.
     SetFocus(NULL);
     SetFocus(dlg);
