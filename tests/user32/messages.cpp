@@ -55,6 +55,7 @@ constexpr UINT msg_probe = WM_APP + 3;   // asks the window in lParam about itse
 constexpr UINT msg_echo = WM_APP + 4;    // answered by the probed window: wParam + 1000
 
 constexpr UINT msg_reply_early = WM_APP + 5; // ReplyMessage(77), then waits for the event in lParam
+constexpr UINT msg_make_window = WM_APP + 6; // creates a window of the hooked class
 
 const char target_class[] = "MessagesTarget";
 volatile BOOL reply_in_send, reply_first, reply_second, reply_waited;
@@ -79,6 +80,14 @@ LRESULT CALLBACK target_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         if (!SetWindowTextA(other, "probed"))
             return -2;
         return SendMessageA(other, msg_echo, wParam, 0);
+    }
+    case msg_make_window: {
+        // Creates and destroys a window of the hooked class on this thread.
+        HWND made = CreateWindowExA(0, "MessagesHooked", "h", WS_POPUP, 0, 0, 10, 10, 0, 0, self, NULL);
+        if (!made)
+            return 0;
+        DestroyWindow(made);
+        return 1;
     }
     case msg_reply_early: {
         // Answers at once, then goes on until the sender has its answer.
@@ -318,6 +327,67 @@ void test_queue_filters()
     DestroyWindow(other);
 }
 
+// WaitMessage returns for a message that arrives after the call, posted
+// or sent.
+struct waiter {
+    HWND hwnd;            // a window of the waiting thread
+    HANDLE ready;
+    volatile LONG returned;
+    volatile LONG computed; // compute_calls seen after WaitMessage
+};
+
+DWORD WINAPI wait_for_message(void *arg)
+{
+    waiter *w = (waiter *)arg;
+    w->hwnd = CreateWindowExA(0, target_class, "waiter", WS_POPUP, 0, 0, 10, 10, 0, 0, self, NULL);
+    MSG m;
+    while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE))
+        ;
+    SetEvent(w->ready);
+    WaitMessage();
+    InterlockedExchange(&w->returned, 1);
+    // Whatever came is taken now: a send is handled here at the latest.
+    while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE))
+        ;
+    DestroyWindow(w->hwnd);
+    return 0;
+}
+
+void test_wait_message()
+{
+    struct wake_case {
+        const char *what;
+        bool by_send;
+    };
+    static const wake_case cases[] = {{"a posted message", false}, {"a sent message", true}};
+    for (const wake_case &c : cases) {
+        waiter w = {NULL, CreateEventA(NULL, TRUE, FALSE, NULL), 0, 0};
+        DWORD tid;
+        HANDLE thread = CreateThread(NULL, 0, wait_for_message, &w, 0, &tid);
+        if (!CHECK(thread) || !CHECK(WaitForSingleObject(w.ready, limit_ms) == WAIT_OBJECT_0))
+            return;
+        Sleep(100);
+        CHECK_MSG(!w.returned, std::string(c.what) + ": WaitMessage waits while nothing comes");
+        if (c.by_send) {
+            LONG before = compute_calls;
+            CHECK_MSG(SendMessageA(w.hwnd, msg_compute, 2, 0) == 7 && compute_calls == before + 1,
+                      std::string(c.what) + ": handled, its result back");
+            PostThreadMessageA(tid, WM_APP, 0, 0);
+        } else {
+            PostThreadMessageA(tid, WM_APP, 0, 0);
+        }
+        bool ended = WaitForSingleObject(thread, limit_ms) == WAIT_OBJECT_0;
+        CHECK_MSG(ended && w.returned, std::string(c.what) + ": WaitMessage returns");
+        if (!ended) {
+            check::summary("user32_messages");
+            fflush(stdout);
+            ExitProcess(1);
+        }
+        CloseHandle(thread);
+        CloseHandle(w.ready);
+    }
+}
+
 // ---- SendMessageTimeout ----------------------------------------------------
 
 struct timeout_send {
@@ -547,6 +617,29 @@ void test_hook_chains()
     CHECK(run_bounded(create_hooked_elsewhere, NULL, "creation on another thread") == 0);
     CHECK_TEXT(calls, "a", "another thread's window: the global hook only");
     unhook_all();
+
+    // A hook set for another thread is called for that thread's windows
+    // only, and can be removed from here.
+    receiver remote;
+    if (start(remote)) {
+        DWORD remote_tid = GetWindowThreadProcessId(remote.hwnd, NULL);
+        chain[0] = {'x', SetWindowsHookExA(WH_CBT, hook0, NULL, remote_tid), -1, false, FALSE};
+        CHECK(chain[0].handle != NULL);
+        calls.clear();
+        create_hooked();
+        CHECK_TEXT(calls, "", "a hook of another thread: not called for this thread's window");
+        CHECK(SendMessageA(remote.hwnd, msg_make_window, 0, 0) == 1);
+        CHECK_TEXT(calls, "x", "a hook of another thread: called for that thread's window");
+        CHECK_MSG(UnhookWindowsHookEx(chain[0].handle) == TRUE, "removing another thread's hook: TRUE");
+        SetLastError(0);
+        CHECK_MSG(!UnhookWindowsHookEx(chain[0].handle) && GetLastError() == ERROR_INVALID_HOOK_HANDLE,
+                  "removing it again: ERROR_INVALID_HOOK_HANDLE");
+        chain[0] = {};
+        calls.clear();
+        SendMessageA(remote.hwnd, msg_make_window, 0, 0);
+        CHECK_TEXT(calls, "", "removed: not called");
+        stop(remote);
+    }
 
     // Removing: TRUE once, then FALSE with ERROR_INVALID_HOOK_HANDLE, as for
     // a handle that never was a hook.
@@ -1382,6 +1475,7 @@ int main()
 
     test_post_to_thread();
     test_queue_filters();
+    test_wait_message();
     test_send_timeout();
     test_hook_chains();
     test_cbt_codes();
