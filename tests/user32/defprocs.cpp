@@ -389,6 +389,33 @@ void test_dialog_defaults()
     CHECK_MSG(SendMessageA(dlg, DM_GETDEFID, 0, 0) == MAKELONG(11, DC_HASDEFID), "DM_GETDEFID gives it back");
     SendMessageA(dlg, DM_SETDEFID, 0, 0);
 
+    // The push buttons show which is the default.
+    HWND ok = CreateWindowExA(0, "Button", "ok", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 0, 100, 40, 20, dlg,
+                              (HMENU)IDOK, self, NULL);
+    HWND other = CreateWindowExA(0, "Button", "other", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 50, 100, 40, 20, dlg,
+                                 (HMENU)20, self, NULL);
+    CHECK(ok && other);
+    SendMessageA(dlg, DM_SETDEFID, IDOK, 0);
+    struct def_step {
+        UINT id;
+        LONG ok_style, other_style;
+    };
+    static const def_step def_steps[] = {
+        {20, BS_PUSHBUTTON, BS_DEFPUSHBUTTON},
+        {IDOK, BS_DEFPUSHBUTTON, BS_PUSHBUTTON},
+        {20, BS_PUSHBUTTON, BS_DEFPUSHBUTTON},
+    };
+    for (const def_step &d : def_steps) {
+        SendMessageA(dlg, DM_SETDEFID, d.id, 0);
+        CHECK_MSG((GetWindowLongA(ok, GWL_STYLE) & 0xF) == d.ok_style &&
+                      (GetWindowLongA(other, GWL_STYLE) & 0xF) == d.other_style,
+                  "DM_SETDEFID(" + std::to_string(d.id) + "): the buttons' styles follow");
+        CHECK(SendMessageA(dlg, DM_GETDEFID, 0, 0) == MAKELONG(d.id, DC_HASDEFID));
+    }
+    SendMessageA(dlg, DM_SETDEFID, 0, 0);
+    DestroyWindow(ok);
+    DestroyWindow(other);
+
     // WM_NEXTDLGCTL: a control by handle, or the next or previous tab stop.
     struct next_case {
         const char *what;
