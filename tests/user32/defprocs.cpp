@@ -485,6 +485,102 @@ void test_dialog_defaults()
     DestroyWindow(dlg);
 }
 
+// A dialog whose control cannot be made: gone with an error, unless
+// DS_NOFAILCREATE lets it go on without the control.
+HWND made_dialog;
+HHOOK dialog_hook;
+
+LRESULT CALLBACK note_dialog(int code, WPARAM wParam, LPARAM lParam)
+{
+    char name[16];
+    if (code == HCBT_CREATEWND && GetClassNameA((HWND)wParam, name, sizeof(name)) && !strcmp(name, "#32770"))
+        made_dialog = (HWND)wParam;
+    return CallNextHookEx(dialog_hook, code, wParam, lParam);
+}
+
+INT_PTR CALLBACK ending_proc(HWND hwnd, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_INITDIALOG) {
+        EndDialog(hwnd, GetDlgItem(hwnd, 300) ? 56 : 55);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void put_word(std::vector<BYTE> &t, WORD w)
+{
+    t.push_back((BYTE)(w & 0xFF));
+    t.push_back((BYTE)(w >> 8));
+}
+
+void put_dword(std::vector<BYTE> &t, DWORD d)
+{
+    put_word(t, (WORD)(d & 0xFFFF));
+    put_word(t, (WORD)(d >> 16));
+}
+
+void put_text(std::vector<BYTE> &t, const char *s)
+{
+    do
+        put_word(t, (WORD)(unsigned char)*s);
+    while (*s++);
+}
+
+// A template of two items: a button (id 300) and one of class `second`.
+std::vector<BYTE> two_item_template(DWORD style, const char *second)
+{
+    std::vector<BYTE> t;
+    put_dword(t, style);
+    put_dword(t, 0);
+    put_word(t, 2);
+    for (int v : {10, 10, 100, 60})
+        put_word(t, (WORD)v);
+    put_word(t, 0);
+    put_word(t, 0);
+    put_text(t, "made");
+    const char *classes[] = {"Button", second};
+    for (int i = 0; i < 2; i++) {
+        while (t.size() % 4)
+            t.push_back(0);
+        put_dword(t, WS_CHILD | WS_VISIBLE);
+        put_dword(t, 0);
+        for (int v : {5, 5 + 20 * i, 40, 14})
+            put_word(t, (WORD)v);
+        put_word(t, (WORD)(300 + i));
+        put_text(t, classes[i]);
+        put_text(t, "");
+        put_word(t, 0);
+    }
+    return t;
+}
+
+void test_failed_controls()
+{
+    dialog_hook = SetWindowsHookExA(WH_CBT, note_dialog, NULL, GetCurrentThreadId());
+    struct fail_case {
+        const char *what;
+        DWORD style;
+        const char *second;
+        INT_PTR expected;
+        bool dialog_left;
+    };
+    static const fail_case cases[] = {
+        {"every control made", WS_POPUP | DS_MODALFRAME, "Static", 56, false},
+        {"a control of no class", WS_POPUP | DS_MODALFRAME, "NoSuchControlClass", -1, false},
+        {"a control of no class, DS_NOFAILCREATE", WS_POPUP | DS_MODALFRAME | DS_NOFAILCREATE, "NoSuchControlClass", 56,
+         false},
+    };
+    for (const fail_case &c : cases) {
+        std::vector<BYTE> t = two_item_template(c.style, c.second);
+        made_dialog = NULL;
+        INT_PTR r = DialogBoxIndirectParamA(self, (LPCDLGTEMPLATEA)t.data(), NULL, ending_proc, 0);
+        CHECK_MSG(r == c.expected, std::string(c.what) + ": DialogBoxIndirectParam returns " + std::to_string(r));
+        CHECK_MSG(made_dialog != NULL, std::string(c.what) + ": the dialog was made");
+        CHECK_MSG(!IsWindow(made_dialog), std::string(c.what) + ": and is gone afterwards");
+    }
+    UnhookWindowsHookEx(dialog_hook);
+}
+
 // ---- DefWindowProc's own answers --------------------------------------------
 
 struct place_log {
@@ -1129,6 +1225,7 @@ int main()
     test_dialog_procedure();
     test_dialog_focus();
     test_dialog_defaults();
+    test_failed_controls();
     test_window_defaults();
     test_control_colours();
     test_client_areas();
