@@ -498,9 +498,14 @@ LRESULT CALLBACK note_dialog(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(dialog_hook, code, wParam, lParam);
 }
 
+LONG init_style, init_ex_style, init_item_ex_style;
+
 INT_PTR CALLBACK ending_proc(HWND hwnd, UINT message, WPARAM, LPARAM)
 {
     if (message == WM_INITDIALOG) {
+        init_style = GetWindowLongA(hwnd, GWL_STYLE);
+        init_ex_style = GetWindowLongA(hwnd, GWL_EXSTYLE);
+        init_item_ex_style = GetDlgItem(hwnd, 300) ? GetWindowLongA(GetDlgItem(hwnd, 300), GWL_EXSTYLE) : -1;
         EndDialog(hwnd, GetDlgItem(hwnd, 300) ? 56 : 55);
         return TRUE;
     }
@@ -579,6 +584,27 @@ void test_failed_controls()
         CHECK_MSG(!IsWindow(made_dialog), std::string(c.what) + ": and is gone afterwards");
     }
     UnhookWindowsHookEx(dialog_hook);
+
+    // The template's dialog styles become window styles.
+    struct style_case {
+        const char *what;
+        DWORD style;
+        LONG present, absent, ex_present;
+    };
+    static const style_case styles[] = {
+        {"DS_MODALFRAME", WS_POPUP | WS_CAPTION | DS_MODALFRAME, WS_CAPTION, 0, WS_EX_DLGMODALFRAME},
+        {"DS_CONTROL", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CONTROL, 0, WS_CAPTION | WS_SYSMENU,
+         WS_EX_CONTROLPARENT},
+    };
+    for (const style_case &c : styles) {
+        std::vector<BYTE> t = two_item_template(c.style, "Static");
+        init_style = init_ex_style = init_item_ex_style = 0;
+        CHECK(DialogBoxIndirectParamA(self, (LPCDLGTEMPLATEA)t.data(), NULL, ending_proc, 0) == 56);
+        CHECK_MSG((init_style & c.present) == c.present && !(init_style & c.absent), std::string(c.what) + ": style");
+        CHECK_MSG((init_ex_style & c.ex_present) == c.ex_present, std::string(c.what) + ": extended style");
+        CHECK_MSG(init_item_ex_style != -1 && (init_item_ex_style & WS_EX_NOPARENTNOTIFY),
+                  std::string(c.what) + ": the controls notify no parent");
+    }
 }
 
 // ---- DefWindowProc's own answers --------------------------------------------
