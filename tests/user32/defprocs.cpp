@@ -512,6 +512,18 @@ INT_PTR CALLBACK ending_proc(HWND hwnd, UINT message, WPARAM, LPARAM)
     return FALSE;
 }
 
+DWORD WINAPI end_stuck_dialog(void *)
+{
+    for (int i = 0; i < 300; i++) {
+        Sleep(10);
+        if (made_dialog && !IsWindow(made_dialog))
+            return 0;
+    }
+    if (made_dialog)
+        EndDialog(made_dialog, 99);
+    return 0;
+}
+
 void put_word(std::vector<BYTE> &t, WORD w)
 {
     t.push_back((BYTE)(w & 0xFF));
@@ -583,6 +595,17 @@ void test_failed_controls()
         CHECK_MSG(made_dialog != NULL, std::string(c.what) + ": the dialog was made");
         CHECK_MSG(!IsWindow(made_dialog), std::string(c.what) + ": and is gone afterwards");
     }
+
+    // The wide forms call the dialog procedure too.  A dialog that never
+    // ends is ended from another thread, so that a fault fails instead of
+    // hanging.
+    std::vector<BYTE> t = two_item_template(WS_POPUP | DS_MODALFRAME, "Static");
+    made_dialog = NULL;
+    HANDLE rescue = CreateThread(NULL, 0, end_stuck_dialog, NULL, 0, NULL);
+    INT_PTR r = DialogBoxIndirectParamW(self, (LPCDLGTEMPLATEW)t.data(), NULL, ending_proc, 0);
+    CHECK_MSG(r == 56, "DialogBoxIndirectParamW calls the dialog procedure, got " + std::to_string(r));
+    WaitForSingleObject(rescue, 20000);
+    CloseHandle(rescue);
     UnhookWindowsHookEx(dialog_hook);
 
     // The template's dialog styles become window styles.

@@ -489,6 +489,66 @@ void test_send_timeout()
     stop(r);
 }
 
+// A receiver that ends without ever looking at its queue lets a waiting
+// sender go with 0.
+struct quitter {
+    HWND hwnd;
+    HANDLE ready, go;
+};
+
+DWORD WINAPI quitter_main(void *arg)
+{
+    quitter *q = (quitter *)arg;
+    q->hwnd = CreateWindowExA(0, target_class, "quitter", WS_POPUP, 0, 0, 10, 10, 0, 0, self, NULL);
+    SetEvent(q->ready);
+    WaitForSingleObject(q->go, limit_ms);
+    return 0;
+}
+
+struct plain_send {
+    HWND hwnd;
+    LRESULT result;
+    HANDLE sending;
+};
+
+DWORD WINAPI send_compute(void *arg)
+{
+    plain_send *p = (plain_send *)arg;
+    SetEvent(p->sending);
+    p->result = SendMessageA(p->hwnd, msg_compute, 5, 0);
+    return 0;
+}
+
+DWORD WINAPI send_to_quitter(void *arg)
+{
+    quitter *q = (quitter *)arg;
+    plain_send p = {q->hwnd, 1, CreateEventA(NULL, TRUE, FALSE, NULL)};
+    HANDLE t = CreateThread(NULL, 0, send_compute, &p, 0, NULL);
+    WaitForSingleObject(p.sending, limit_ms);
+    Sleep(100); // the send waits in the quitter's queue
+    SetEvent(q->go);
+    WaitForSingleObject(t, limit_ms);
+    CloseHandle(t);
+    CloseHandle(p.sending);
+    return (DWORD)p.result;
+}
+
+void test_receiver_ends_unread()
+{
+    quitter q = {NULL, CreateEventA(NULL, TRUE, FALSE, NULL), CreateEventA(NULL, TRUE, FALSE, NULL)};
+    HANDLE thread = CreateThread(NULL, 0, quitter_main, &q, 0, NULL);
+    if (!CHECK(thread && WaitForSingleObject(q.ready, limit_ms) == WAIT_OBJECT_0 && q.hwnd))
+        return;
+    LONG calls = compute_calls;
+    DWORD result = run_bounded(send_to_quitter, &q, "a send to a thread that ends unread");
+    CHECK_MSG(result == 0, "a send to a thread that ends unread: 0, got " + std::to_string(result));
+    CHECK_MSG(compute_calls == calls, "and it was never handled");
+    WaitForSingleObject(thread, limit_ms);
+    CloseHandle(thread);
+    CloseHandle(q.ready);
+    CloseHandle(q.go);
+}
+
 // ---- hook chains -------------------------------------------------------------
 
 const char hooked_class[] = "MessagesHooked";
@@ -1477,6 +1537,7 @@ int main()
     test_queue_filters();
     test_wait_message();
     test_send_timeout();
+    test_receiver_ends_unread();
     test_hook_chains();
     test_cbt_codes();
     test_broadcast();
