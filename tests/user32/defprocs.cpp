@@ -274,6 +274,14 @@ void test_dialog_procedure()
     DestroyWindow(dlg);
 }
 
+std::string dialog_focus_log;
+INT_PTR CALLBACK focus_proc(HWND, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_SETFOCUS)
+        dialog_focus_log += "setfocus ";
+    return FALSE;
+}
+
 // A dialog keeps the control that had the focus when it is deactivated,
 // and gives it the focus back when it is activated again.
 void test_dialog_focus()
@@ -288,15 +296,19 @@ void test_dialog_focus()
                                  NULL);
     if (!CHECK(dlg && first && second && other))
         return;
-    SetWindowLongA(dlg, DWL_DLGPROC, 0);
+    SetWindowLongA(dlg, DWL_DLGPROC, (LONG)focus_proc);
     SetActiveWindow(dlg);
     SetFocus(second);
     CHECK(GetFocus() == second);
     SetActiveWindow(other);
     CHECK_MSG(GetActiveWindow() == other && GetFocus() != second, "another window active: the control lost the focus");
+    dialog_focus_log.clear();
     SetActiveWindow(dlg);
     CHECK_MSG(GetActiveWindow() == dlg && GetFocus() == second,
               "active again: the focus is back on the control that had it");
+    // The activation itself gives the control the focus: the dialog window
+    // never has it on the way.
+    CHECK_TEXT(dialog_focus_log, "", "active again: the dialog window gets no WM_SETFOCUS");
 
     // A control that has gone cannot have it back: the first tab stop does.
     SetActiveWindow(other);
