@@ -618,6 +618,12 @@ void test_failed_controls()
     CHECK_MSG(r == 56, "DialogBoxIndirectParamW calls the dialog procedure, got " + std::to_string(r));
     WaitForSingleObject(rescue, 20000);
     CloseHandle(rescue);
+
+    // A template found by its name, in either character set.
+    CHECK_MSG(DialogBoxParamA(self, "NamedBox", NULL, ending_proc, 0) == 56, "DialogBoxParamA by name");
+    CHECK_MSG(DialogBoxParamW(self, u"NamedBox", NULL, ending_proc, 0) == 56, "DialogBoxParamW by name");
+    SetLastError(0);
+    CHECK_MSG(DialogBoxParamW(self, u"NoSuchBox", NULL, ending_proc, 0) == -1, "DialogBoxParamW of no template");
     UnhookWindowsHookEx(dialog_hook);
 
     // The template's dialog styles become window styles.
