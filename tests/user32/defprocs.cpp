@@ -767,6 +767,8 @@ void test_window_defaults()
         {"WM_PAINT", &h, WM_PAINT, 0, 0, 0},
         {"WM_NCPAINT", &h, WM_NCPAINT, 1, 0, 0},
         {"WM_CANCELMODE", &h, WM_CANCELMODE, 0, 0, 0},
+        {"WM_ACTIVATE inactive", &h, WM_ACTIVATE, WA_INACTIVE, 0, 0},
+        {"WM_ACTIVATE", &h, WM_ACTIVATE, WA_ACTIVE, 0, 0},
         {"WM_SYSCOMMAND of no command", &h, WM_SYSCOMMAND, SC_CONTEXTHELP, 0, 0},
     };
     for (const answer_case &a : answers) {
