@@ -511,11 +511,13 @@ LRESULT CALLBACK note_dialog(int code, WPARAM wParam, LPARAM lParam)
 }
 
 LONG init_style, init_ex_style, init_item_ex_style;
+BOOL init_visible;
 
 INT_PTR CALLBACK ending_proc(HWND hwnd, UINT message, WPARAM, LPARAM)
 {
     if (message == WM_INITDIALOG) {
         init_style = GetWindowLongA(hwnd, GWL_STYLE);
+        init_visible = IsWindowVisible(hwnd);
         init_ex_style = GetWindowLongA(hwnd, GWL_EXSTYLE);
         init_item_ex_style = GetDlgItem(hwnd, 300) ? GetWindowLongA(GetDlgItem(hwnd, 300), GWL_EXSTYLE) : -1;
         EndDialog(hwnd, GetDlgItem(hwnd, 300) ? 56 : 55);
@@ -620,11 +622,18 @@ void test_failed_controls()
     CloseHandle(rescue);
 
     // A template found by its name, in either character set.
-    CHECK_MSG(DialogBoxParamA(self, "NamedBox", NULL, ending_proc, 0) == 56, "DialogBoxParamA by name");
-    CHECK_MSG(DialogBoxParamW(self, u"NamedBox", NULL, ending_proc, 0) == 56, "DialogBoxParamW by name");
+    for (int wide = 0; wide < 2; wide++) {
+        made_dialog = NULL;
+        rescue = CreateThread(NULL, 0, end_stuck_dialog, NULL, 0, NULL);
+        r = wide ? DialogBoxParamW(self, u"NamedBox", NULL, ending_proc, 0)
+                 : DialogBoxParamA(self, "NamedBox", NULL, ending_proc, 0);
+        CHECK_MSG(r == 56, std::string(wide ? "DialogBoxParamW" : "DialogBoxParamA") + " by name, got " +
+                               std::to_string(r));
+        WaitForSingleObject(rescue, 20000);
+        CloseHandle(rescue);
+    }
     SetLastError(0);
     CHECK_MSG(DialogBoxParamW(self, u"NoSuchBox", NULL, ending_proc, 0) == -1, "DialogBoxParamW of no template");
-    UnhookWindowsHookEx(dialog_hook);
 
     // The template's dialog styles become window styles.
     struct style_case {
@@ -637,15 +646,26 @@ void test_failed_controls()
         {"DS_CONTROL", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CONTROL, 0, WS_CAPTION | WS_SYSMENU,
          WS_EX_CONTROLPARENT},
     };
-    for (const style_case &c : styles) {
-        std::vector<BYTE> t = two_item_template(c.style, "Static");
-        init_style = init_ex_style = init_item_ex_style = 0;
-        CHECK(DialogBoxIndirectParamA(self, (LPCDLGTEMPLATEA)t.data(), NULL, ending_proc, 0) == 56);
-        CHECK_MSG((init_style & c.present) == c.present && !(init_style & c.absent), std::string(c.what) + ": style");
-        CHECK_MSG((init_ex_style & c.ex_present) == c.ex_present, std::string(c.what) + ": extended style");
-        CHECK_MSG(init_item_ex_style != -1 && (init_item_ex_style & WS_EX_NOPARENTNOTIFY),
-                  std::string(c.what) + ": the controls notify no parent");
-    }
+    for (int wide = 0; wide < 2; wide++)
+        for (const style_case &c : styles) {
+            std::string what = std::string(wide ? "wide " : "ANSI ") + c.what;
+            std::vector<BYTE> t = two_item_template(c.style | WS_VISIBLE, "Static");
+            init_style = init_ex_style = init_item_ex_style = 0;
+            init_visible = TRUE;
+            made_dialog = NULL;
+            HANDLE rescue = CreateThread(NULL, 0, end_stuck_dialog, NULL, 0, NULL);
+            INT_PTR r = wide ? DialogBoxIndirectParamW(self, (LPCDLGTEMPLATEW)t.data(), NULL, ending_proc, 0)
+                             : DialogBoxIndirectParamA(self, (LPCDLGTEMPLATEA)t.data(), NULL, ending_proc, 0);
+            WaitForSingleObject(rescue, 20000);
+            CloseHandle(rescue);
+            CHECK(r == 56);
+            CHECK_MSG((init_style & c.present) == c.present && !(init_style & c.absent), what + ": style");
+            CHECK_MSG((init_ex_style & c.ex_present) == c.ex_present, what + ": extended style");
+            CHECK_MSG(init_item_ex_style != -1 && (init_item_ex_style & WS_EX_NOPARENTNOTIFY),
+                      what + ": the controls notify no parent");
+            CHECK_MSG(!init_visible, what + ": WS_VISIBLE waits until after WM_INITDIALOG");
+        }
+    UnhookWindowsHookEx(dialog_hook);
 }
 
 // ---- DefWindowProc's own answers --------------------------------------------
