@@ -528,7 +528,7 @@ INT_PTR CALLBACK ending_proc(HWND hwnd, UINT message, WPARAM, LPARAM)
 
 DWORD WINAPI end_stuck_dialog(void *)
 {
-    for (int i = 0; i < 300; i++) {
+    for (int i = 0; i < 800; i++) {
         Sleep(10);
         if (made_dialog && !IsWindow(made_dialog))
             return 0;

@@ -58,6 +58,7 @@ constexpr UINT msg_reply_early = WM_APP + 5; // ReplyMessage(77), then waits for
 constexpr UINT msg_make_window = WM_APP + 6; // creates a window of the hooked class
 
 const char target_class[] = "MessagesTarget";
+HANDLE blocking; // set by msg_block once it waits
 volatile BOOL reply_in_send, reply_first, reply_second, reply_waited;
 volatile LONG compute_calls;
 
@@ -68,6 +69,8 @@ LRESULT CALLBACK target_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         InterlockedIncrement(&compute_calls);
         return (LRESULT)(wParam * 3 + 1);
     case msg_block:
+        if (blocking)
+            SetEvent(blocking);
         WaitForSingleObject((HANDLE)lParam, limit_ms);
         return 5;
     case msg_probe: {
@@ -372,11 +375,14 @@ void test_wait_message()
             LONG before = compute_calls;
             CHECK_MSG(SendMessageA(w.hwnd, msg_compute, 2, 0) == 7 && compute_calls == before + 1,
                       std::string(c.what) + ": handled, its result back");
-            PostThreadMessageA(tid, WM_APP, 0, 0);
-        } else {
-            PostThreadMessageA(tid, WM_APP, 0, 0);
         }
-        bool ended = WaitForSingleObject(thread, limit_ms) == WAIT_OBJECT_0;
+        // A post that came before the waiter reached WaitMessage is old by
+        // then: post until one arrives while it waits.
+        bool ended = false;
+        for (int i = 0; i < 20 && !ended; i++) {
+            PostThreadMessageA(tid, WM_APP, 0, 0);
+            ended = WaitForSingleObject(thread, 1000) == WAIT_OBJECT_0;
+        }
         CHECK_MSG(ended && w.returned, std::string(c.what) + ": WaitMessage returns");
         if (!ended) {
             check::summary("user32_messages");
@@ -457,7 +463,9 @@ void test_send_timeout()
     // Another thread that is busy past the timeout: 0 and ERROR_TIMEOUT,
     // within a bound well short of the busy time.
     HANDLE release = CreateEventA(NULL, TRUE, FALSE, NULL);
+    blocking = CreateEventA(NULL, TRUE, FALSE, NULL);
     PostMessageA(r.hwnd, msg_block, 0, (LPARAM)release);
+    CHECK(WaitForSingleObject(blocking, limit_ms) == WAIT_OBJECT_0);
     timeout_send t = {r.hwnd, 300, 1, 0, 0, 0};
     run_bounded(send_with_timeout, &t, "send with a timeout to a busy thread");
     CHECK_MSG(t.returned == 0 && t.error == ERROR_TIMEOUT,
@@ -465,6 +473,8 @@ void test_send_timeout()
                   std::to_string(t.error));
     CHECK_MSG(t.elapsed >= 250 && t.elapsed < 10000, "the timeout is waited for, got " + std::to_string(t.elapsed));
     SetEvent(release);
+    CloseHandle(blocking);
+    blocking = NULL;
     // The receiver goes on working after the abandoned send.
     timeout_send u = {r.hwnd, 5000, 0, 0, 0, 0};
     run_bounded(send_with_timeout, &u, "send after a timed-out one");
