@@ -46,6 +46,82 @@ void draw_caption(HWND hwnd, bool unicode, int active)
     draw_nonclient(hwnd, title, active);
 }
 
+// The part of a window under a point of the screen, as WM_NCHITTEST
+// names it.  From the outside in: the sizing border of a resizable window
+// (its corners as far as a caption button's size along each edge), the
+// border of any other frame, the caption with its buttons and icon, the
+// menu bar, the scroll bars, the client area.
+LRESULT hit_test(HWND hwnd, POINT p)
+{
+    RECT wr, cr;
+    DWORD style, ex;
+    bool menu;
+    {
+        wm_lock lock(wm_mutex);
+        wnd *w = find_wnd(hwnd);
+        if (!w)
+            return HTNOWHERE;
+        style = w->style;
+        ex = w->ex_style;
+        menu = w->menu && menu_valid(w->menu) && !is_child_style(style);
+    }
+    GetWindowRect(hwnd, &wr);
+    if (!PtInRect(&wr, p))
+        return HTNOWHERE;
+    GetClientRect(hwnd, &cr);
+    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT *>(&cr), 2);
+    if (PtInRect(&cr, p))
+        return HTCLIENT;
+
+    RECT inner = wr;
+    if (style & WS_THICKFRAME) {
+        InflateRect(&inner, -metric(SM_CXFRAME), -metric(SM_CYFRAME));
+        if (!PtInRect(&inner, p)) {
+            int cx = metric(SM_CXSIZE), cy = metric(SM_CYSIZE);
+            bool left = p.x < wr.left + cx, right = p.x >= wr.right - cx;
+            bool top = p.y < wr.top + cy, bottom = p.y >= wr.bottom - cy;
+            if (p.y < inner.top)
+                return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
+            if (p.y >= inner.bottom)
+                return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
+            if (p.x < inner.left)
+                return top ? HTTOPLEFT : bottom ? HTBOTTOMLEFT : HTLEFT;
+            return top ? HTTOPRIGHT : bottom ? HTBOTTOMRIGHT : HTRIGHT;
+        }
+    } else {
+        if ((ex & WS_EX_DLGMODALFRAME) || (style & WS_DLGFRAME))
+            InflateRect(&inner, -metric(SM_CXDLGFRAME), -metric(SM_CYDLGFRAME));
+        else if (style & WS_BORDER)
+            InflateRect(&inner, -metric(SM_CXBORDER), -metric(SM_CYBORDER));
+        if (!PtInRect(&inner, p))
+            return HTBORDER;
+    }
+    if (has_caption(style)) {
+        int height = (ex & WS_EX_TOOLWINDOW) ? metric(SM_CYSMCAPTION) : metric(SM_CYCAPTION);
+        if (p.y < inner.top + height) {
+            if (int button = caption_button_hit(hwnd, p))
+                return button;
+            return HTCAPTION;
+        }
+    }
+    bool across = p.x >= cr.left && p.x < cr.right;
+    bool down = p.y >= cr.top && p.y < cr.bottom;
+    if (menu && p.y < cr.top && across)
+        return HTMENU;
+    bool in_vscroll = (style & WS_VSCROLL) && p.x >= cr.right && p.x < cr.right + metric(SM_CXVSCROLL);
+    bool in_hscroll = (style & WS_HSCROLL) && p.y >= cr.bottom && p.y < cr.bottom + metric(SM_CYHSCROLL);
+    if (in_vscroll && down)
+        return HTVSCROLL;
+    if (in_hscroll && across)
+        return HTHSCROLL;
+    if (in_vscroll && in_hscroll)
+        return HTSIZE;
+    // The client edges lie between the frame and the client area.
+    if (ex & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE))
+        return HTBORDER;
+    return HTNOWHERE;
+}
+
 HBRUSH brush_of(HBRUSH b)
 {
     ULONG_PTR v = reinterpret_cast<ULONG_PTR>(b);
@@ -236,8 +312,13 @@ LRESULT dialog_default(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
         return 0;
     }
     case WM_CLOSE: {
+        // IDCANCEL's BN_CLICKED, unless that control is there but disabled.
         HWND cancel = control_by_id(hwnd, IDCANCEL);
-        PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), reinterpret_cast<LPARAM>(cancel));
+        if (cancel && !IsWindowEnabled(cancel)) {
+            MessageBeep(0);
+            return 0;
+        }
+        PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
         return 0;
     }
     case WM_NCDESTROY: {
@@ -332,25 +413,8 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
     case WM_NCLBUTTONUP:
         nonclient_button(hwnd, msg, wp, lp, unicode);
         return 0;
-    case WM_NCHITTEST: {
-        POINT p = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
-        RECT wr;
-        GetWindowRect(hwnd, &wr);
-        if (!PtInRect(&wr, p))
-            return HTNOWHERE;
-        POINT c = p;
-        ScreenToClient(hwnd, &c);
-        RECT cr;
-        GetClientRect(hwnd, &cr);
-        if (PtInRect(&cr, c))
-            return HTCLIENT;
-        DWORD style = GetWindowLongA(hwnd, GWL_STYLE);
-        if (int button = has_caption(style) && c.y < 0 ? caption_button_hit(hwnd, p) : 0)
-            return button;
-        if (has_caption(style) && c.y < 0)
-            return HTCAPTION;
-        return HTBORDER;
-    }
+    case WM_NCHITTEST:
+        return hit_test(hwnd, POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
     case WM_ERASEBKGND: {
         HBRUSH b;
         {

@@ -252,6 +252,20 @@ template <typename T> struct text_buffer {
     text_buffer &operator=(const text_buffer &) = delete;
 };
 
+// The text a procedure left in a translated WM_GETTEXT buffer of `count`
+// characters: what its result claims, but never past the buffer's last
+// character before the terminator, nor past a terminator it wrote.
+template <typename T> LRESULT text_copied(const T *data, LRESULT claimed, WPARAM count)
+{
+    WPARAM n = claimed < 0 ? 0 : static_cast<WPARAM>(claimed);
+    if (n >= count)
+        n = count - 1;
+    for (WPARAM i = 0; i < n; i++)
+        if (!data[i])
+            return static_cast<LRESULT>(i);
+    return static_cast<LRESULT>(n);
+}
+
 bool is_text_message(UINT msg)
 {
     switch (msg) {
@@ -287,11 +301,7 @@ LRESULT translate_call(WNDPROC proc, bool proc_unicode, HWND hwnd, UINT msg, WPA
                 *reinterpret_cast<char *>(lp) = 0;
                 return 0;
             }
-            LRESULT n = proc(hwnd, msg, wp, reinterpret_cast<LPARAM>(buf.data));
-            if (n < 0)
-                n = 0;
-            if (static_cast<WPARAM>(n) >= wp)
-                n = wp - 1;
+            LRESULT n = text_copied(buf.data, proc(hwnd, msg, wp, reinterpret_cast<LPARAM>(buf.data)), wp);
             std::string a = narrow(buf.data, static_cast<int>(n));
             memcpy(reinterpret_cast<char *>(lp), a.c_str(), a.size() + 1);
             return static_cast<LRESULT>(a.size());
@@ -338,11 +348,7 @@ LRESULT translate_call(WNDPROC proc, bool proc_unicode, HWND hwnd, UINT msg, WPA
             *reinterpret_cast<WCHAR *>(lp) = 0;
             return 0;
         }
-        LRESULT n = proc(hwnd, msg, wp, reinterpret_cast<LPARAM>(buf.data));
-        if (n < 0)
-            n = 0;
-        if (static_cast<WPARAM>(n) >= wp)
-            n = wp - 1;
+        LRESULT n = text_copied(buf.data, proc(hwnd, msg, wp, reinterpret_cast<LPARAM>(buf.data)), wp);
         wstring16 w = widen(buf.data, static_cast<int>(n));
         memcpy(reinterpret_cast<WCHAR *>(lp), w.c_str(), (w.size() + 1) * sizeof(WCHAR));
         return static_cast<LRESULT>(w.size());
@@ -616,8 +622,11 @@ void process_incoming_sends()
         bool pu = w->unicode;
         self->receiving.push_back({sm, true});
         size_t frame = self->receiving.size() - 1;
+        // The record lives on the sender's stack, which a sender that gives
+        // up may leave once the lock is free: the call takes copies.
+        sent_message call = *sm;
         lock.unlock();
-        LRESULT r = call_window_proc(proc, pu, sm->hwnd, sm->msg, sm->wparam, sm->lparam, sm->unicode);
+        LRESULT r = call_window_proc(proc, pu, call.hwnd, call.msg, call.wparam, call.lparam, call.unicode);
         lock.lock();
         // A ReplyMessage inside the call answered already and cleared the
         // frame: the sender may be gone.
@@ -632,6 +641,14 @@ void process_incoming_sends()
 
 LRESULT send_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
 {
+    bool timed_out;
+    return send_message_timeout(hwnd, msg, wp, lp, unicode, -1, timed_out);
+}
+
+LRESULT send_message_timeout(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode, int timeout_ms,
+                             bool &timed_out)
+{
+    timed_out = false;
     wm_lock lock(wm_mutex);
     wnd *w = get_wnd(hwnd);
     if (!w)
@@ -676,6 +693,9 @@ LRESULT send_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
         }
     } withdraw{sm, *target};
     wm_notify();
+    // A send with a timeout gives up once it has passed: the record is
+    // withdrawn on the way out, as for a sender that ends.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
     while (!sm.done) {
         if (!self->incoming.empty()) {
             lock.unlock();
@@ -683,7 +703,16 @@ LRESULT send_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
             lock.lock();
             continue;
         }
-        wm_wait(lock);
+        if (timeout_ms < 0) {
+            wm_wait(lock);
+            continue;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            timed_out = true;
+            return 0;
+        }
+        wm_wait(lock, static_cast<int>(left.count()));
     }
     return sm.result;
 }
@@ -728,6 +757,36 @@ LRESULT send_or_broadcast(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicod
     for (HWND h : top_level_windows())
         if (IsWindow(h))
             send_message(h, msg, wp, lp, unicode);
+    return 1;
+}
+
+// SendMessageTimeout: nonzero with the procedure's result, or 0 with the
+// last error of a bad window or of the timeout.  A window of the calling
+// thread is called directly, and the timeout does not apply; a broadcast
+// waits for each window in turn.
+LRESULT send_with_timeout(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT timeout, PDWORD_PTR result, bool unicode)
+{
+    int ms = timeout > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(timeout);
+    bool timed_out = false;
+    if (hwnd == HWND_BROADCAST) {
+        for (HWND h : top_level_windows())
+            if (IsWindow(h))
+                send_message_timeout(h, msg, wp, lp, unicode, ms, timed_out);
+        if (result)
+            *result = 1;
+        return 1;
+    }
+    if (!IsWindow(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    LRESULT r = send_message_timeout(hwnd, msg, wp, lp, unicode, ms, timed_out);
+    if (timed_out) {
+        SetLastError(ERROR_TIMEOUT);
+        return 0;
+    }
+    if (result)
+        *result = static_cast<DWORD_PTR>(r);
     return 1;
 }
 
@@ -915,28 +974,14 @@ LRESULT WINAPI SendMessageW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     return send_or_broadcast(hwnd, msg, wp, lp, true);
 }
 
-LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT, UINT, PDWORD_PTR result)
+LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT, UINT timeout, PDWORD_PTR result)
 {
-    if (hwnd != HWND_BROADCAST && !IsWindow(hwnd)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
-    LRESULT r = SendMessageA(hwnd, msg, wp, lp);
-    if (result)
-        *result = r;
-    return 1;
+    return send_with_timeout(hwnd, msg, wp, lp, timeout, result, false);
 }
 
-LRESULT WINAPI SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT, UINT, PDWORD_PTR result)
+LRESULT WINAPI SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT, UINT timeout, PDWORD_PTR result)
 {
-    if (hwnd != HWND_BROADCAST && !IsWindow(hwnd)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
-    LRESULT r = SendMessageW(hwnd, msg, wp, lp);
-    if (result)
-        *result = r;
-    return 1;
+    return send_with_timeout(hwnd, msg, wp, lp, timeout, result, true);
 }
 
 BOOL WINAPI PostMessageA(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return post_message(hwnd, msg, wp, lp); }
@@ -1240,7 +1285,10 @@ LRESULT WINAPI CallNextHookEx(HHOOK, int code, WPARAM wp, LPARAM lp)
             dead = current.chain[i]->dead;
         }
         if (!dead) {
-            hook_call next{current.chain, i, current.unicode};
+            // The record passed on is the one the running hook was given,
+            // in its own character set: the next hook's translation, and
+            // the copy back of its changes, start from there.
+            hook_call next{current.chain, i, current.chain[current.index]->unicode};
             return call_one_hook(next, code, wp, lp);
         }
     }

@@ -12,14 +12,55 @@ HWND foreground = nullptr;
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-void mark_invalid(wnd *w, bool erase, bool frame, bool children)
+// Adds a part of the client area (`r` in client coordinates, or null for
+// all of it) to the update region, which is kept as its bounding
+// rectangle; false when the part lies outside the client area.
+bool add_update(wnd *w, const RECT *r)
 {
+    RECT client = {0, 0, w->client_rect.right - w->client_rect.left, w->client_rect.bottom - w->client_rect.top};
+    RECT part = client;
+    if (r && !IntersectRect(&part, r, &client))
+        return false;
     if (!w->update_pending) {
         wm_notify(); // a thread waiting for messages may now have a WM_PAINT
         if (w->thread)
             w->thread->new_bits |= QS_PAINT;
+        w->update_rect = part;
+    } else {
+        UnionRect(&w->update_rect, &w->update_rect, &part);
     }
     w->update_pending = true;
+    return true;
+}
+
+// Takes a part of the client area out of the update region: the bounds
+// shrink where the part covers them across their whole width or height.
+void remove_update(wnd *w, const RECT &r)
+{
+    if (!w->update_pending)
+        return;
+    RECT &u = w->update_rect;
+    bool across = r.left <= u.left && r.right >= u.right;
+    bool down = r.top <= u.top && r.bottom >= u.bottom;
+    if (across && down) {
+        w->update_pending = false;
+        w->erase_pending = false;
+        w->update_rect = {};
+        return;
+    }
+    if (across && r.top <= u.top && r.bottom > u.top)
+        u.top = r.bottom;
+    else if (across && r.bottom >= u.bottom && r.top < u.bottom)
+        u.bottom = r.top;
+    else if (down && r.left <= u.left && r.right > u.left)
+        u.left = r.right;
+    else if (down && r.right >= u.right && r.left < u.right)
+        u.right = r.left;
+}
+
+void mark_invalid(wnd *w, bool erase, bool frame, bool children)
+{
+    add_update(w, nullptr);
     w->erase_pending = w->erase_pending || erase;
     w->ncpaint_pending = w->ncpaint_pending || frame;
     if (children)
@@ -865,7 +906,7 @@ int WINAPI ReleaseDC(HWND hwnd, HDC dc)
     return 1;
 }
 
-BOOL WINAPI InvalidateRect(HWND hwnd, const RECT *, BOOL erase)
+BOOL WINAPI InvalidateRect(HWND hwnd, const RECT *rect, BOOL erase)
 {
     wm_lock lock(wm_mutex);
     if (!hwnd)
@@ -873,12 +914,12 @@ BOOL WINAPI InvalidateRect(HWND hwnd, const RECT *, BOOL erase)
     wnd *w = get_wnd(hwnd);
     if (!w)
         return FALSE;
-    if (visible_chain(w))
-        mark_invalid(w, erase != FALSE, false, false);
+    if (visible_chain(w) && add_update(w, rect) && erase)
+        w->erase_pending = true;
     return TRUE;
 }
 
-BOOL WINAPI ValidateRect(HWND hwnd, const RECT *)
+BOOL WINAPI ValidateRect(HWND hwnd, const RECT *rect)
 {
     wm_lock lock(wm_mutex);
     if (!hwnd)
@@ -886,8 +927,13 @@ BOOL WINAPI ValidateRect(HWND hwnd, const RECT *)
     wnd *w = get_wnd(hwnd);
     if (!w)
         return FALSE;
+    if (rect) {
+        remove_update(w, *rect);
+        return TRUE;
+    }
     w->update_pending = false;
     w->erase_pending = false;
+    w->update_rect = {};
     return TRUE;
 }
 
@@ -897,12 +943,8 @@ BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL)
     wnd *w = get_wnd(hwnd);
     if (!w)
         return FALSE;
-    if (rect) {
-        if (w->update_pending)
-            *rect = {0, 0, w->client_rect.right - w->client_rect.left, w->client_rect.bottom - w->client_rect.top};
-        else
-            *rect = {0, 0, 0, 0};
-    }
+    if (rect)
+        *rect = w->update_pending ? w->update_rect : RECT{0, 0, 0, 0};
     return w->update_pending;
 }
 
@@ -942,8 +984,7 @@ BOOL WINAPI RedrawWindow(HWND hwnd, const RECT *, HRGN, UINT flags)
             stack.pop_back();
             targets.push_back(c->handle);
             if (flags & RDW_INVALIDATE) {
-                c->update_pending = true;
-                wm_notify();
+                add_update(c, nullptr);
                 if (flags & RDW_ERASE)
                     c->erase_pending = true;
                 if (flags & RDW_FRAME)
@@ -997,10 +1038,13 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT ps)
         nc = w->ncpaint_pending;
         erase = w->erase_pending;
         w->in_paint = true;
+        // The painting covers the update region, whatever is invalidated
+        // while it runs being owed afresh.
+        client = w->update_pending ? w->update_rect : RECT{0, 0, 0, 0};
         w->update_pending = false;
+        w->update_rect = {};
         w->ncpaint_pending = false;
         w->erase_pending = false;
-        client = {0, 0, w->client_rect.right - w->client_rect.left, w->client_rect.bottom - w->client_rect.top};
     }
     if (nc)
         send_message(hwnd, WM_NCPAINT, 1, 0, false);
@@ -1008,7 +1052,9 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT ps)
     memset(ps, 0, sizeof(*ps));
     ps->hdc = dc;
     ps->rcPaint = client;
-    ps->fErase = TRUE;
+    // The background is still to be erased when erasing was asked for and
+    // WM_ERASEBKGND did not do it.
+    ps->fErase = FALSE;
     if (erase && IsWindow(hwnd))
         ps->fErase = send_message(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0, false) ? FALSE : TRUE;
     return dc;

@@ -156,6 +156,7 @@ struct wnd {
     } creation_titles[2];
     bool destroying = false;
     bool update_pending = false; // a WM_PAINT is owed
+    RECT update_rect = {};       // the update region's bounds, client coordinates, while one is owed
     bool erase_pending = false;
     bool ncpaint_pending = false;
     bool in_paint = false;
@@ -272,6 +273,10 @@ std::shared_ptr<thread_state> thread_by_id(DWORD tid);
 // Sends a message by the real path: directly on the window's own thread,
 // through its queue from another.  `unicode` is the caller's character set.
 LRESULT send_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode);
+// The same with a bound on the wait for another thread (negative: none);
+// `timed_out` tells whether the send gave up, its result then 0.
+LRESULT send_message_timeout(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode, int timeout_ms,
+                             bool &timed_out);
 // A built-in procedure with an ANSI and a wide entry: a call through either
 // takes the entry of the caller's character set, with no translation.
 void register_dual_proc(WNDPROC ansi, WNDPROC wide);
