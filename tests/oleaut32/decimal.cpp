@@ -25,27 +25,15 @@ DECIMAL fresh()
     return dec(99, 0x33, 0x12345678, 0x1122334455667788ull);
 }
 
-bool same(const DECIMAL &a, const DECIMAL &b)
-{
-    return a.scale == b.scale && a.sign == b.sign && a.Hi32 == b.Hi32 && a.Lo64 == b.Lo64;
-}
-
-std::string show(const DECIMAL &d)
-{
-    char text[96];
-    snprintf(text, sizeof(text), "(%u, 0x%02X, 0x%08lX, 0x%016llX)", d.scale, d.sign, d.Hi32, d.Lo64);
-    return text;
-}
-
 template <class F> void expect(int line, const char *what, F call, HRESULT hr, DECIMAL value = fresh())
 {
     DECIMAL out = fresh();
     HRESULT got = call(&out);
     DECIMAL want = hr == S_OK ? value : fresh();
-    bool ok = got == hr && same(out, want) && out.wReserved == 0xBEEF;
+    bool ok = got == hr && same_decimal(out, want) && out.wReserved == 0xBEEF;
     check::that(ok, __FILE__, line,
-                std::string(what) + ": hr " + std::to_string((unsigned long)got) + ", out " + show(out) +
-                    ", expected hr " + std::to_string((unsigned long)hr) + ", out " + show(want));
+                std::string(what) + ": hr " + std::to_string((unsigned long)got) + ", out " + decimal_text(out) +
+                    ", expected hr " + std::to_string((unsigned long)hr) + ", out " + decimal_text(want));
 }
 
 #define EXPECT(call, ...) expect(__LINE__, #call, [&](DECIMAL *out) { return call; }, __VA_ARGS__)
@@ -169,7 +157,7 @@ void sums()
     CHECK(VarDecAdd(&one, &one, nullptr) == E_INVALIDARG);
     /* the result may be an operand */
     DECIMAL acc = dec(0, 0, 0, all);
-    CHECK(VarDecAdd(&acc, &acc, &acc) == S_OK && same(acc, dec(0, 0, 1, all - 1)));
+    CHECK(VarDecAdd(&acc, &acc, &acc) == S_OK && same_decimal(acc, dec(0, 0, 1, all - 1)));
 }
 
 void signs()

@@ -44,18 +44,6 @@ DECIMAL D(const char *text)
     return make_dec(scale, neg ? DECIMAL_NEG : 0, limb[2], (static_cast<ULONG64>(limb[1]) << 32) | limb[0], 0xBEEF);
 }
 
-bool same(const DECIMAL &a, const DECIMAL &b)
-{
-    return a.scale == b.scale && a.sign == b.sign && a.Hi32 == b.Hi32 && a.Lo64 == b.Lo64;
-}
-
-std::string show(const DECIMAL &d)
-{
-    char text[96];
-    snprintf(text, sizeof(text), "(%u, 0x%02X, 0x%08lX, 0x%016llX)", d.scale, d.sign, d.Hi32, d.Lo64);
-    return text;
-}
-
 DECIMAL untouched()
 {
     return make_dec(77, 0x55, 0x01020304, 0x0506070809101112ull, 0xBEEF);
@@ -305,9 +293,9 @@ template <class F> void expect(int line, const std::string &what, F call, HRESUL
     DECIMAL out = untouched();
     HRESULT got = call(&out);
     DECIMAL want = hr == S_OK ? value : untouched();
-    check::that(got == hr && same(out, want) && out.wReserved == 0xBEEF, __FILE__, line,
-                what + ": hr " + std::to_string((unsigned long)got) + ", out " + show(out) + ", expected " +
-                    show(want));
+    check::that(got == hr && same_decimal(out, want) && out.wReserved == 0xBEEF, __FILE__, line,
+                what + ": hr " + std::to_string((unsigned long)got) + ", out " + decimal_text(out) + ", expected " +
+                    decimal_text(want));
 }
 
 /* VarDecRound: half to even at n places, a 5 with anything below it

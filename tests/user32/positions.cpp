@@ -13,6 +13,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -128,8 +129,9 @@ void log_pos(const char *what, const WINDOWPOS *p)
 // message on, so that its creation is logged.
 char naming_next;
 
-// The log without what the first-show test does not look at.
-std::string filtered(const std::string &log)
+// The log's entries whose names are among `names` (each written with its
+// opening parenthesis, e.g. "size("), in their order.
+std::string filtered(const std::string &log, std::initializer_list<const char *> names)
 {
     std::string out;
     size_t i = 0;
@@ -138,35 +140,23 @@ std::string filtered(const std::string &log)
         if (end == std::string::npos)
             end = log.size();
         std::string entry = log.substr(i, end - i);
-        if (!entry.compare(0, 5, "size(") || !entry.compare(0, 5, "move(") || !entry.compare(0, 5, "show(")) {
-            if (!out.empty())
-                out += ' ';
-            out += entry;
-        }
+        for (const char *name : names)
+            if (!entry.compare(0, strlen(name), name)) {
+                if (!out.empty())
+                    out += ' ';
+                out += entry;
+                break;
+            }
         i = end + 1;
     }
     return out;
 }
 
+// What the first-show test looks at.
+std::string filtered(const std::string &log) { return filtered(log, {"size(", "move(", "show("}); }
+
 // The log's WM_SHOWWINDOW and WM_WINDOWPOSCHANGING entries alone.
-std::string filtered_moves(const std::string &log)
-{
-    std::string out;
-    size_t i = 0;
-    while (i < log.size()) {
-        size_t end = log.find(' ', i);
-        if (end == std::string::npos)
-            end = log.size();
-        std::string entry = log.substr(i, end - i);
-        if (!entry.compare(0, 5, "show(") || !entry.compare(0, 9, "changing(")) {
-            if (!out.empty())
-                out += ' ';
-            out += entry;
-        }
-        i = end + 1;
-    }
-    return out;
-}
+std::string filtered_moves(const std::string &log) { return filtered(log, {"show(", "changing("}); }
 
 // When set, the procedure answers WM_NCCALCSIZE itself: a frame of
 // `own_frame` pixels on every side.
