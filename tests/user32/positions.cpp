@@ -162,6 +162,11 @@ std::string filtered_moves(const std::string &log) { return filtered(log, {"show
 // `own_frame` pixels on every side.
 int own_frame;
 
+// The last records seen while logging: WM_WINDOWPOSCHANGING's (after the
+// edit), the WINDOWPOS that WM_NCCALCSIZE(TRUE) points at, and
+// WM_WINDOWPOSCHANGED's; hwnd is 0 where none came.
+WINDOWPOS seen_changing, seen_calc, seen_changed;
+
 LRESULT CALLBACK position_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (naming_next && !letter_of(hwnd)) {
@@ -183,13 +188,17 @@ LRESULT CALLBACK position_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             log_pos("changing", (WINDOWPOS *)lParam);
             if (edit_changing)
                 edit_changing((WINDOWPOS *)lParam);
+            seen_changing = *(WINDOWPOS *)lParam;
             break;
         case WM_WINDOWPOSCHANGED:
             log_pos("changed", (WINDOWPOS *)lParam);
+            seen_changed = *(WINDOWPOS *)lParam;
             break;
         case WM_NCCALCSIZE:
             if (wParam) {
                 const RECT &r = ((NCCALCSIZE_PARAMS *)lParam)->rgrc[0];
+                if (((NCCALCSIZE_PARAMS *)lParam)->lppos)
+                    seen_calc = *((NCCALCSIZE_PARAMS *)lParam)->lppos;
                 add_log("calc(%c,%ld,%ld,%ld,%ld)", me, r.left, r.top, r.right, r.bottom);
             }
             break;
@@ -585,6 +594,112 @@ void test_track_sizes()
         win('T') = 0;
     }
     destroy_named();
+}
+
+// The WINDOWPOS that WM_NCCALCSIZE's lppos points at is the operation's:
+// the place, the size and the window that WM_WINDOWPOSCHANGING had, and the
+// flags as the move goes on with them, so with the NO flags that the system
+// adds for what does not change (those that WM_WINDOWPOSCHANGED then
+// reports, but for the client ones that only the answer decides).
+void test_calc_record()
+{
+    const struct {
+        int x, y, cx, cy;
+        UINT flags;
+        void (*edit)(WINDOWPOS *);
+        UINT added; // what lppos has beyond WM_WINDOWPOSCHANGING's flags
+        const char *what;
+    } cases[] = {
+        {10, 20, 60, 70, SWP_NOZORDER | SWP_NOACTIVATE, nullptr, SWP_NOMOVE, "a size alone: NOMOVE added"},
+        {30, 40, 60, 70, SWP_NOZORDER | SWP_NOACTIVATE, nullptr, 0, "a move and a size: nothing added"},
+        {0, 0, 60, 70, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE, nullptr, 0, "NOMOVE asked: kept"},
+        {0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOACTIVATE, nullptr, 0,
+         "a frame change alone: the caller's flags"},
+        {10, 20, 100, 50, SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOACTIVATE, nullptr, SWP_NOMOVE | SWP_NOSIZE,
+         "a frame change at the same place and size: NOMOVE and NOSIZE added"},
+        {10, 20, 60, 70, SWP_NOACTIVATE, edit_no_zorder, SWP_NOMOVE,
+         "NOZORDER put in by the procedure, NOMOVE by the system"},
+    };
+    for (const auto &c : cases) {
+        std::string what = c.what;
+        set_up_children();
+        HWND w = win('W');
+        edit_changing = c.edit;
+        seen_changing = seen_calc = seen_changed = WINDOWPOS{};
+        logging = true;
+        CHECK_MSG(SetWindowPos(w, HWND_BOTTOM, c.x, c.y, c.cx, c.cy, c.flags), what + ": succeeds");
+        logging = false;
+        edit_changing = nullptr;
+        if (CHECK_MSG(seen_changing.hwnd == w && seen_calc.hwnd == w && seen_changed.hwnd == w,
+                      what + ": WM_WINDOWPOSCHANGING, WM_NCCALCSIZE and WM_WINDOWPOSCHANGED come, in " + log_text)) {
+            CHECK_MSG(seen_calc.x == seen_changing.x && seen_calc.y == seen_changing.y &&
+                          seen_calc.cx == seen_changing.cx && seen_calc.cy == seen_changing.cy,
+                      what + ": lppos has the place and size of WM_WINDOWPOSCHANGING");
+            CHECK_TEXT(flag_names(seen_calc.flags), flag_names(seen_changing.flags | c.added),
+                       what + ": lppos's flags");
+            CHECK_TEXT(flag_names(seen_calc.flags),
+                       flag_names(seen_changed.flags & ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE)),
+                       what + ": lppos's flags against WM_WINDOWPOSCHANGED's");
+        }
+        destroy_named();
+    }
+}
+
+// CreateWindowEx asks WM_GETMINMAXINFO of a window with a sizing frame and
+// of an overlapped window, and its track sizes bound the size the window is
+// made with; a popup without a sizing frame is made as asked.
+void test_created_track_sizes()
+{
+    const struct {
+        DWORD style;
+        POINT min, max; // what the procedure answers, 0 for the default
+        int cx, cy;
+        int expect_cx, expect_cy;
+        bool minmax;
+    } cases[] = {
+        {WS_POPUP | WS_THICKFRAME, {150, 120}, {0, 0}, 100, 80, 150, 120, true},
+        {WS_POPUP | WS_THICKFRAME, {0, 0}, {300, 250}, 400, 260, 300, 250, true},
+        {WS_POPUP | WS_THICKFRAME, {150, 60}, {0, 0}, 100, 80, 150, 80, true},
+        {WS_POPUP | WS_THICKFRAME, {0, 0}, {300, 250}, 200, 260, 200, 250, true},
+        {WS_OVERLAPPED | WS_CAPTION, {150, 120}, {0, 0}, 100, 80, 150, 120, true},
+        {WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME, {0, 0}, {300, 250}, 400, 260, 300, 250, true},
+        {WS_POPUP, {150, 120}, {0, 0}, 100, 80, 100, 80, false},
+    };
+    for (const auto &c : cases) {
+        char buf[96];
+        snprintf(buf, sizeof(buf), "style %08lx, %dx%d made", c.style, c.cx, c.cy);
+        std::string what = buf;
+        min_track = c.min;
+        max_track = c.max;
+        log_text.clear();
+        logging = true;
+        naming_next = 'T';
+        HWND t = CreateWindowExA(0, class_name, "t", c.style, 10, 10, c.cx, c.cy, 0, 0, GetModuleHandleA(NULL), NULL);
+        naming_next = 0;
+        logging = false;
+        min_track = max_track = {0, 0};
+        if (!CHECK_MSG(t != 0, what + ": created"))
+            continue;
+        CHECK_MSG((log_text.find("minmax(T)") != std::string::npos) == c.minmax,
+                  what + (c.minmax ? ": WM_GETMINMAXINFO is sent" : ": no WM_GETMINMAXINFO") + ", in " + log_text);
+        RECT r, cr;
+        GetWindowRect(t, &r);
+        CHECK_TEXT(rect_text(r), rect_text(RECT{10, 10, 10 + c.expect_cx, 10 + c.expect_cy}), what + ": the window");
+        GetClientRect(t, &cr);
+        // The one WM_SIZE it gets, at creation or at its first show, tells
+        // the client size of the window as it was made.
+        logging = true;
+        ShowWindow(t, SW_SHOWNOACTIVATE);
+        logging = false;
+        std::string sizes = filtered(log_text, {"size("});
+        snprintf(buf, sizeof(buf), "size(T,0,%ld,%ld)", cr.right, cr.bottom);
+        CHECK_TEXT(sizes, buf, what + ": the WM_SIZE up to the first show");
+        GetWindowRect(t, &r);
+        CHECK_TEXT(rect_text(r), rect_text(RECT{10, 10, 10 + c.expect_cx, 10 + c.expect_cy}),
+                   what + ": the window after the first show");
+        DestroyWindow(t);
+        win('T') = 0;
+    }
 }
 
 // SWP_NOZORDER leaves the Z order and the topmost band alone whatever the
@@ -1271,6 +1386,19 @@ void test_bad_handles()
                       what + " sets ERROR_INVALID_WINDOW_HANDLE, got " + std::to_string(GetLastError()));
         }
     }
+    // A live window with no rectangle to fill: FALSE, and an error.
+    const struct {
+        const char *name;
+        BOOL (*call)(HWND);
+    } no_rect[] = {
+        {"GetWindowRect", [](HWND h) { return GetWindowRect(h, NULL); }},
+        {"GetClientRect", [](HWND h) { return GetClientRect(h, NULL); }},
+    };
+    for (const auto &c : no_rect) {
+        SetLastError(0xdead);
+        CHECK_MSG(!c.call(live), std::string(c.name) + " with no rectangle fails");
+        CHECK_MSG(GetLastError() != 0xdead, std::string(c.name) + " with no rectangle sets the last error");
+    }
     destroy_named();
 }
 
@@ -1284,6 +1412,8 @@ int main()
     test_windowpos_edits();
     test_child_topmost();
     test_track_sizes();
+    test_created_track_sizes();
+    test_calc_record();
     test_nozorder_topmost();
     test_first_show();
     test_visible_lives();

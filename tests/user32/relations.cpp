@@ -1199,6 +1199,57 @@ void test_refused_creation()
     CHECK_MSG(UnregisterClassA("RelationRefused", GetModuleHandleA(NULL)), "the class has no windows");
 }
 
+// RedrawWindow's reach: with RDW_ALLCHILDREN the invalidation or the
+// validation goes down to every child and grandchild; with RDW_NOCHILDREN,
+// or with neither under a WS_CLIPCHILDREN parent, the children are left
+// as they were.
+void test_redraw_children()
+{
+    make('P', WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0);
+    make('A', WS_CHILD | WS_VISIBLE, win('P'));
+    make('G', WS_CHILD | WS_VISIBLE, win('A'));
+    make('B', WS_CHILD | WS_VISIBLE, win('P'));
+    const char letters[] = "PAGB";
+    const struct {
+        char window;
+        UINT flags;
+        bool start_invalid; // every window invalid before, or every one valid
+        const char *invalid; // the windows with an update region afterwards
+        const char *what;
+    } cases[] = {
+        {'P', RDW_INVALIDATE | RDW_ALLCHILDREN, false, "PAGB", "RDW_INVALIDATE|RDW_ALLCHILDREN"},
+        {'P', RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN, false, "PAGB", "RDW_INVALIDATE|RDW_ERASE|RDW_ALLCHILDREN"},
+        {'P', RDW_INVALIDATE, false, "P", "RDW_INVALIDATE"},
+        {'P', RDW_INVALIDATE | RDW_NOCHILDREN, false, "P", "RDW_INVALIDATE|RDW_NOCHILDREN"},
+        {'A', RDW_INVALIDATE | RDW_ALLCHILDREN, false, "AG", "RDW_INVALIDATE|RDW_ALLCHILDREN on a child"},
+        {'P', RDW_VALIDATE | RDW_ALLCHILDREN, true, "", "RDW_VALIDATE|RDW_ALLCHILDREN"},
+        {'P', RDW_VALIDATE, true, "AGB", "RDW_VALIDATE"},
+        {'P', RDW_VALIDATE | RDW_NOCHILDREN, true, "AGB", "RDW_VALIDATE|RDW_NOCHILDREN"},
+        {'A', RDW_VALIDATE | RDW_ALLCHILDREN, true, "PB", "RDW_VALIDATE|RDW_ALLCHILDREN on a child"},
+    };
+    for (const auto &c : cases) {
+        for (const char *l = letters; *l; l++)
+            if (c.start_invalid)
+                InvalidateRect(win(*l), NULL, FALSE);
+            else
+                ValidateRect(win(*l), NULL);
+        std::string what = std::string(c.what) + " on " + c.window;
+        CHECK_MSG(RedrawWindow(win(c.window), NULL, NULL, c.flags), what + ": succeeds");
+        std::string invalid;
+        for (const char *l = letters; *l; l++) {
+            RECT r = {1, 2, 3, 4};
+            if (GetUpdateRect(win(*l), &r, FALSE)) {
+                invalid += *l;
+                CHECK_MSG(r.left == 0 && r.top == 0 && r.right == 50 && r.bottom == 50,
+                          what + ": " + *l + "'s update rectangle is its client area");
+            }
+        }
+        CHECK_MSG(invalid == c.invalid,
+                  what + ": the windows left to paint are \"" + c.invalid + "\", got \"" + invalid + "\"");
+    }
+    destroy_named();
+}
+
 } // namespace
 
 BOOL CALLBACK count_windows(HWND, LPARAM param)
@@ -1237,5 +1288,6 @@ int main()
     test_destroyed_focus();
     test_destroy_during_destroy();
     test_refused_creation();
+    test_redraw_children();
     return check::summary("user32_relations");
 }
