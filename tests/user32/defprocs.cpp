@@ -63,13 +63,15 @@ LRESULT CALLBACK logging_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
 enum spot {
     outside, past_corner, client, left_edge, right_edge, top_edge, bottom_edge, top_left, top_right, bottom_left,
-    bottom_right, left_near_top, caption, menu_bar, vscroll, hscroll, frame_left, frame_bottom,
+    bottom_right, left_near_top, caption, menu_bar, vscroll, hscroll, frame_left, frame_bottom, frame_right,
+    edge_left, edge_right, past_vscroll, scroll_corner,
 };
 
 const char *const spot_names[] = {
     "outside", "past the corner", "client", "left edge", "right edge", "top edge", "bottom edge", "top left",
     "top right", "bottom left", "bottom right", "left edge near the top", "caption", "menu bar", "vertical scroll bar",
-    "horizontal scroll bar", "left frame", "bottom frame",
+    "horizontal scroll bar", "left frame", "bottom frame", "right frame", "left of the client area",
+    "right of the client area", "right of the vertical scroll bar", "corner between the scroll bars",
 };
 
 POINT spot_point(HWND hwnd, spot s)
@@ -99,6 +101,12 @@ POINT spot_point(HWND hwnd, spot s)
     case hscroll: return {cx, c.bottom + GetSystemMetrics(SM_CYHSCROLL) / 2};
     case frame_left: return {w.left, my};
     case frame_bottom: return {mx, w.bottom - 1};
+    case frame_right: return {w.right - 1, my};
+    case edge_left: return {c.left - 1, cy};
+    case edge_right: return {c.right, cy};
+    case past_vscroll: return {c.right + GetSystemMetrics(SM_CXVSCROLL), cy};
+    case scroll_corner:
+        return {c.right + GetSystemMetrics(SM_CXVSCROLL) / 2, c.bottom + GetSystemMetrics(SM_CYHSCROLL) / 2};
     }
     return {0, 0};
 }
@@ -126,7 +134,7 @@ void test_hit_test()
           {right_edge, HTRIGHT}, {top_edge, HTTOP}, {bottom_edge, HTBOTTOM}, {top_left, HTTOPLEFT},
           {top_right, HTTOPRIGHT}, {bottom_left, HTBOTTOMLEFT}, {bottom_right, HTBOTTOMRIGHT},
           {left_near_top, HTTOPLEFT}, {caption, HTCAPTION}, {menu_bar, HTMENU}, {vscroll, HTVSCROLL},
-          {hscroll, HTHSCROLL}}},
+          {hscroll, HTHSCROLL}, {scroll_corner, HTSIZE}}},
         {"sizable popup without a caption", WS_POPUP | WS_THICKFRAME, 0, false, false,
          {{client, HTCLIENT}, {top_edge, HTTOP}, {left_edge, HTLEFT}, {bottom_right, HTBOTTOMRIGHT},
           {top_left, HTTOPLEFT}}},
@@ -135,7 +143,21 @@ void test_hit_test()
         {"popup with a caption, not sizable", WS_POPUP | WS_CAPTION, 0, false, false,
          {{frame_left, HTBORDER}, {frame_bottom, HTBORDER}, {top_left, HTBORDER}, {client, HTCLIENT}}},
         {"popup with a thin border", WS_POPUP | WS_BORDER, 0, false, false,
-         {{frame_left, HTBORDER}, {frame_bottom, HTBORDER}, {client, HTCLIENT}}},
+         {{frame_left, HTBORDER}, {frame_bottom, HTBORDER}, {frame_right, HTBORDER}, {client, HTCLIENT}}},
+        {"popup with a dialog frame and a scroll bar", WS_POPUP | WS_DLGFRAME | WS_VSCROLL, 0, false, false,
+         {{vscroll, HTVSCROLL}, {frame_right, HTBORDER}, {frame_left, HTBORDER}, {client, HTCLIENT}}},
+        // The client edge lies inside the frame, level with the client
+        // area and its scroll bar, and is border.
+        {"popup with a client edge", WS_POPUP, WS_EX_CLIENTEDGE, false, false,
+         {{edge_left, HTBORDER}, {edge_right, HTBORDER}, {client, HTCLIENT}}},
+        {"bordered popup with a client edge and a scroll bar", WS_POPUP | WS_BORDER | WS_VSCROLL, WS_EX_CLIENTEDGE,
+         false, false,
+         {{vscroll, HTVSCROLL}, {past_vscroll, HTBORDER}, {edge_left, HTBORDER}, {frame_left, HTBORDER},
+          {frame_right, HTBORDER}, {client, HTCLIENT}}},
+        {"sizable popup with a static edge and scroll bars", WS_POPUP | WS_THICKFRAME | WS_VSCROLL | WS_HSCROLL,
+         WS_EX_STATICEDGE, false, false,
+         {{edge_left, HTBORDER}, {past_vscroll, HTBORDER}, {vscroll, HTVSCROLL}, {hscroll, HTHSCROLL},
+          {scroll_corner, HTSIZE}, {left_edge, HTLEFT}, {frame_right, HTRIGHT}}},
         {"popup with a scroll bar and no frame", WS_POPUP | WS_VSCROLL, 0, false, false,
          {{vscroll, HTVSCROLL}, {client, HTCLIENT}, {outside, HTNOWHERE}}},
         {"sizable child with a scroll bar", WS_CHILD | WS_VISIBLE | WS_THICKFRAME | WS_HSCROLL, 0, true, false,
@@ -179,6 +201,7 @@ UINT dlg_seen_message;
 WPARAM dlg_seen_wparam;
 LPARAM dlg_seen_lparam;
 HWND dlg_seen_hwnd;
+LONG dlg_seen_result; // DWL_MSGRESULT as the dialog procedure started
 UINT watched;
 
 INT_PTR CALLBACK dialog_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -189,6 +212,7 @@ INT_PTR CALLBACK dialog_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     dlg_seen_message = message;
     dlg_seen_wparam = wParam;
     dlg_seen_lparam = lParam;
+    dlg_seen_result = GetWindowLongA(hwnd, DWL_MSGRESULT);
     if (action.sets_result)
         SetWindowLongA(hwnd, DWL_MSGRESULT, action.result);
     return action.returns;
@@ -221,6 +245,11 @@ void test_dialog_procedure()
         // TRUE: the answer is DWL_MSGRESULT, which starts at 0 for each message.
         {"handled with a result", WM_GETTEXTLENGTH, TRUE, true, 99, 99},
         {"handled without a result", WM_GETTEXTLENGTH, TRUE, false, 0, 0},
+        // All four bytes of the last message's result are gone.
+        {"WM_NOTIFY with a four-byte result", WM_NOTIFY, TRUE, true, 0x12345678, 0x12345678},
+        {"the next WM_NOTIFY handled without a result", WM_NOTIFY, TRUE, false, 0, 0},
+        {"a WM_USER message with a four-byte result", WM_USER + 1, TRUE, true, (LONG)0x87654321, (LONG)0x87654321},
+        {"the next WM_USER message handled without a result", WM_USER + 1, TRUE, false, 0, 0},
         {"handled, a negative result", WM_APP + 3, TRUE, true, -5, -5},
         {"handled, any nonzero return", WM_APP + 3, 42, true, 8, 8},
         // These answer with the procedure's return itself.
@@ -256,11 +285,14 @@ void test_dialog_procedure()
             expected = face;
         dlg_seen_message = 0;
         dlg_seen_hwnd = NULL;
+        dlg_seen_result = -1;
         LRESULT got = SendMessageA(dlg, c.message, wp, lp);
         CHECK_MSG(got == expected, what + ": result " + std::to_string(got) + ", expected " + std::to_string(expected));
         CHECK_MSG(dlg_seen_hwnd == dlg && dlg_seen_message == c.message && dlg_seen_wparam == wp &&
                       dlg_seen_lparam == lp,
                   what + ": the dialog procedure saw the message as sent");
+        CHECK_MSG(dlg_seen_result == 0, what + ": DWL_MSGRESULT reads 0 as the dialog procedure starts, not " +
+                                            std::to_string(dlg_seen_result));
     }
     ReleaseDC(dlg, dc);
 
@@ -809,6 +841,107 @@ void test_window_defaults()
     CHECK_MSG(!IsWindow(wide), "WM_CLOSE: the window is destroyed");
 }
 
+// Logs WM_SYSCOMMAND(SC_CLOSE) and keeps the window; the rest is the default.
+std::string close_log;
+LRESULT CALLBACK close_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
+        close_log += "sc_close ";
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// The second press of a double click on the close box presses it as a
+// first press does, so its release closes; a character message is no
+// click, even one whose code is a hit code's value.
+void test_close_box_clicks()
+{
+    HWND hwnd = CreateWindowExA(0, "DefProcCloseBox", "close", WS_OVERLAPPEDWINDOW, 60, 60, 300, 200, NULL, NULL,
+                                self, NULL);
+    if (!CHECK(hwnd))
+        return;
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    LPARAM at = MAKELPARAM(r.right - 14, r.top + 13);
+    CHECK_MSG(DefWindowProcA(hwnd, WM_NCHITTEST, 0, at) == HTCLOSE, "the point is over the close box");
+    struct click_step {
+        const char *what;
+        UINT message;
+        WPARAM wp;
+        const char *log; // after the step
+    };
+    static const click_step steps[] = {
+        {"double click on the close box", WM_NCLBUTTONDBLCLK, HTCLOSE, ""},
+        {"its release closes", WM_NCLBUTTONUP, HTCLOSE, "sc_close "},
+        {"a press again", WM_NCLBUTTONDOWN, HTCLOSE, ""},
+        {"WM_SYSCHAR of the code HTCLOSE has", WM_SYSCHAR, HTCLOSE, ""},
+        {"WM_SYSCHAR once more", WM_SYSCHAR, HTCLOSE, ""},
+        {"the release after them closes", WM_NCLBUTTONUP, HTCLOSE, "sc_close "},
+        {"a double click again", WM_NCLBUTTONDBLCLK, HTCLOSE, ""},
+        {"released over another button", WM_NCLBUTTONUP, HTMAXBUTTON, ""},
+        {"a release with nothing pressed", WM_NCLBUTTONUP, HTCLOSE, ""},
+    };
+    for (const click_step &c : steps) {
+        close_log.clear();
+        LPARAM lp = c.message == WM_SYSCHAR ? 1 : at;
+        CHECK_MSG(DefWindowProcA(hwnd, c.message, c.wp, lp) == 0, std::string(c.what) + ": returns 0");
+        CHECK_TEXT(close_log, c.log, c.what);
+    }
+    CHECK_MSG(IsWindow(hwnd), "the window is kept");
+    DestroyWindow(hwnd);
+}
+
+// DefWindowProc of a handle that names no window any more answers 0, what
+// would have answered otherwise.
+void test_dead_window()
+{
+    HWND hwnd = CreateWindowExA(0, "DefProcBrushed", "title", WS_POPUP | WS_CAPTION, 10, 20, 200, 150, NULL, NULL,
+                                self, NULL);
+    if (!CHECK(hwnd))
+        return;
+    RECT c;
+    GetClientRect(hwnd, &c);
+    MapWindowPoints(hwnd, NULL, (POINT *)&c, 2);
+    HDC screen = GetDC(NULL);
+    CREATESTRUCTA csa = {NULL, self, NULL, NULL, 150, 200, 20, 10, (LONG)(WS_POPUP | WS_CAPTION), "title",
+                         "DefProcBrushed", 0};
+    CREATESTRUCTW csw = {NULL, self, NULL, NULL, 150, 200, 20, 10, (LONG)(WS_POPUP | WS_CAPTION), u"title",
+                         u"DefProcBrushed", 0};
+    struct dead_case {
+        const char *what;
+        UINT message;
+        WPARAM wp;
+        LPARAM lp_a, lp_w;
+        LRESULT alive;
+    };
+    const dead_case cases[] = {
+        {"WM_NCHITTEST at a client point", WM_NCHITTEST, 0, MAKELPARAM((c.left + c.right) / 2, (c.top + c.bottom) / 2),
+         MAKELPARAM((c.left + c.right) / 2, (c.top + c.bottom) / 2), HTCLIENT},
+        {"WM_GETTEXTLENGTH", WM_GETTEXTLENGTH, 0, 0, 0, 5},
+        {"WM_ERASEBKGND with a class brush", WM_ERASEBKGND, (WPARAM)screen, 0, 0, 1},
+        {"WM_NCCREATE", WM_NCCREATE, 0, (LPARAM)&csa, (LPARAM)&csw, TRUE},
+        {"WM_QUERYOPEN", WM_QUERYOPEN, 0, 0, 0, TRUE},
+        {"WM_MOUSEACTIVATE", WM_MOUSEACTIVATE, 0, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN),
+         MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN), MA_ACTIVATE},
+    };
+    for (const dead_case &d : cases) {
+        std::string what = d.what;
+        CHECK_MSG(DefWindowProcA(hwnd, d.message, d.wp, d.lp_a) == d.alive, what + ": the live window's answer (A)");
+        CHECK_MSG(DefWindowProcW(hwnd, d.message, d.wp, d.lp_w) == d.alive, what + ": the live window's answer (W)");
+    }
+    CHECK(DestroyWindow(hwnd));
+    CHECK(!IsWindow(hwnd));
+    for (const dead_case &d : cases) {
+        std::string what = d.what;
+        LRESULT a = DefWindowProcA(hwnd, d.message, d.wp, d.lp_a);
+        LRESULT w = DefWindowProcW(hwnd, d.message, d.wp, d.lp_w);
+        CHECK_MSG(a == 0 && w == 0, what + " of a destroyed window: 0, got " + std::to_string(a) + " and " +
+                                        std::to_string(w));
+    }
+    ReleaseDC(NULL, screen);
+}
+
 // The client area that WM_NCCALCSIZE leaves inside each frame, caption,
 // menu bar, scroll bar and edge.
 void test_client_areas()
@@ -1298,6 +1431,13 @@ int main()
     cls.hbrBackground = NULL;
     cls.lpszClassName = "DefProcPlaced";
     CHECK(RegisterClassA(&cls) != 0);
+    cls.lpfnWndProc = close_box_proc;
+    cls.lpszClassName = "DefProcCloseBox";
+    CHECK(RegisterClassA(&cls) != 0);
+    cls.lpfnWndProc = DefWindowProcA;
+    cls.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+    cls.lpszClassName = "DefProcBrushed";
+    CHECK(RegisterClassA(&cls) != 0);
     WNDCLASSW wcls = {};
     wcls.lpfnWndProc = DefWindowProcW;
     wcls.hInstance = self;
@@ -1316,6 +1456,8 @@ int main()
     test_dialog_defaults();
     test_failed_controls();
     test_window_defaults();
+    test_close_box_clicks();
+    test_dead_window();
     test_control_colours();
     test_client_areas();
     test_redraw_and_activate();
