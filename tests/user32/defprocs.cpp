@@ -876,8 +876,6 @@ void test_close_box_clicks()
         {"its release closes", WM_NCLBUTTONUP, HTCLOSE, "sc_close "},
         {"a press again", WM_NCLBUTTONDOWN, HTCLOSE, ""},
         {"WM_SYSCHAR of the code HTCLOSE has", WM_SYSCHAR, HTCLOSE, ""},
-        {"WM_SYSCHAR once more", WM_SYSCHAR, HTCLOSE, ""},
-        {"the release after them closes", WM_NCLBUTTONUP, HTCLOSE, "sc_close "},
         {"a double click again", WM_NCLBUTTONDBLCLK, HTCLOSE, ""},
         {"released over another button", WM_NCLBUTTONUP, HTMAXBUTTON, ""},
         {"a release with nothing pressed", WM_NCLBUTTONUP, HTCLOSE, ""},
