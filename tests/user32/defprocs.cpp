@@ -1399,6 +1399,9 @@ void test_redraw()
         {"frame and erase, erase now", RDW_FRAME | RDW_ERASE | RDW_INVALIDATE | RDW_ERASENOW, "ncpaint erase ", true},
         {"erase now", RDW_ERASE | RDW_INVALIDATE | RDW_ERASENOW, "erase ", true},
         {"invalidate only", RDW_FRAME | RDW_ERASE | RDW_INVALIDATE, "", true},
+        // The frame that the row above left owed was validated away with
+        // RDW_NOFRAME at the loop's start: no WM_NCPAINT comes.
+        {"update now after a validated frame", RDW_INVALIDATE | RDW_UPDATENOW, "paint ", false},
     };
     for (const redraw_case &c : cases) {
         std::string what = c.what;
@@ -1409,6 +1412,35 @@ void test_redraw()
         CHECK_MSG(paint_pending(hwnd) == c.paint_owed_after, what + ": WM_PAINT still owed");
     }
     DestroyWindow(hwnd);
+}
+
+// A window that is not visible gets no WM_PAINT, whatever it owes: a child
+// invalidated while it showed and then hidden with its parent, a window
+// hidden after its invalidation.  Shown again, the parent is painted.
+void test_hidden_not_painted()
+{
+    HWND parent = CreateWindowExA(0, "DefProcLogging", "p", WS_POPUP | WS_VISIBLE, 10, 10, 100, 80, NULL, NULL,
+                                  self, NULL);
+    HWND child = CreateWindowExA(0, "DefProcLogging", "c", WS_CHILD | WS_VISIBLE, 0, 0, 40, 30, parent, NULL, self,
+                                 NULL);
+    HWND alone = CreateWindowExA(0, "DefProcLogging", "a", WS_POPUP | WS_VISIBLE, 120, 10, 100, 80, NULL, NULL,
+                                 self, NULL);
+    if (!CHECK(parent && child && alone))
+        return;
+    MSG m;
+    for (int i = 0; i < 100 && PeekMessageA(&m, NULL, WM_PAINT, WM_PAINT, PM_REMOVE); i++)
+        ValidateRect(m.hwnd, NULL);
+    CHECK(InvalidateRect(child, NULL, FALSE));
+    CHECK(InvalidateRect(alone, NULL, FALSE));
+    ShowWindow(parent, SW_HIDE);
+    ShowWindow(alone, SW_HIDE);
+    CHECK_MSG(!PeekMessageA(&m, parent, WM_PAINT, WM_PAINT, PM_REMOVE), "no WM_PAINT for a hidden parent's child");
+    CHECK_MSG(!PeekMessageA(&m, alone, WM_PAINT, WM_PAINT, PM_REMOVE), "no WM_PAINT for a hidden window");
+    ShowWindow(parent, SW_SHOWNA);
+    bool painted = PeekMessageA(&m, parent, WM_PAINT, WM_PAINT, PM_REMOVE) != FALSE;
+    CHECK_MSG(painted, "shown again, the parent or its child is painted");
+    DestroyWindow(alone);
+    DestroyWindow(parent);
 }
 
 } // namespace
@@ -1463,6 +1495,7 @@ int main()
     test_capture();
     test_update_region();
     test_redraw();
+    test_hidden_not_painted();
     test_paint_from_afar();
     return check::summary("user32_defprocs");
 }
