@@ -64,7 +64,7 @@ LRESULT CALLBACK logging_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 enum spot {
     outside, past_corner, client, left_edge, right_edge, top_edge, bottom_edge, top_left, top_right, bottom_left,
     bottom_right, left_near_top, caption, menu_bar, vscroll, hscroll, frame_left, frame_bottom, frame_right,
-    edge_left, edge_right, past_vscroll, scroll_corner,
+    edge_left, edge_right, past_vscroll, scroll_corner, edge_top,
 };
 
 const char *const spot_names[] = {
@@ -72,6 +72,7 @@ const char *const spot_names[] = {
     "top right", "bottom left", "bottom right", "left edge near the top", "caption", "menu bar", "vertical scroll bar",
     "horizontal scroll bar", "left frame", "bottom frame", "right frame", "left of the client area",
     "right of the client area", "right of the vertical scroll bar", "corner between the scroll bars",
+    "above the client area",
 };
 
 POINT spot_point(HWND hwnd, spot s)
@@ -104,6 +105,7 @@ POINT spot_point(HWND hwnd, spot s)
     case frame_right: return {w.right - 1, my};
     case edge_left: return {c.left - 1, cy};
     case edge_right: return {c.right, cy};
+    case edge_top: return {cx, c.top - 1};
     case past_vscroll: return {c.right + GetSystemMetrics(SM_CXVSCROLL), cy};
     case scroll_corner:
         return {c.right + GetSystemMetrics(SM_CXVSCROLL) / 2, c.bottom + GetSystemMetrics(SM_CYHSCROLL) / 2};
@@ -165,6 +167,9 @@ void test_hit_test()
           {outside, HTNOWHERE}}},
         {"child with a dialog modal frame", WS_CHILD | WS_VISIBLE, WS_EX_DLGMODALFRAME, true, false,
          {{frame_left, HTBORDER}, {client, HTCLIENT}}},
+        // A child's menu parameter is its id, not a menu bar.
+        {"child with a client edge", WS_CHILD | WS_VISIBLE, WS_EX_CLIENTEDGE, true, false,
+         {{edge_top, HTBORDER}, {edge_left, HTBORDER}, {client, HTCLIENT}}},
     };
     for (const hit_window &w : windows) {
         HMENU menu = NULL;
