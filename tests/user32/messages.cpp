@@ -4,8 +4,9 @@
 // while their chain runs, UnhookWindowsHookEx's answers, the creation
 // record translated between the character sets for procedures and CBT
 // hooks, a CBT hook's changes to it, a translated WM_GETTEXT that must
-// not run past the caller's buffer, and sends to another thread from
-// inside the creation's own messages.
+// not run past the caller's buffer, sends to another thread from inside
+// the creation's, a move's and a style change's own messages, and
+// WM_ACTIVATEAPP only for the threads whose application changes.
 #include <windows.h>
 
 #include <stdio.h>
@@ -1406,6 +1407,8 @@ const char *probe_name(UINT m)
     case WM_SIZE: return "size";
     case WM_MOVE: return "move";
     case WM_SHOWWINDOW: return "show";
+    case WM_STYLECHANGING: return "stylechanging";
+    case WM_STYLECHANGED: return "stylechanged";
     }
     return NULL;
 }
@@ -1505,6 +1508,10 @@ void test_creation_sends()
     MoveWindow(hwnd, 20, 30, 40, 50, TRUE);
     ShowWindow(hwnd, SW_HIDE);
     CHECK_TEXT(probe_log, "move:ok size:ok show:ok ", "and while a move's and a hide's messages wait");
+    probe_log.clear();
+    LONG old = SetWindowLongA(hwnd, GWL_STYLE, WS_POPUP | WS_BORDER);
+    CHECK_MSG(old == (LONG)WS_POPUP, "SetWindowLongA(GWL_STYLE): the old style, " + std::to_string(old));
+    CHECK_TEXT(probe_log, "stylechanging:ok stylechanged:ok ", "and while a style change's messages wait");
     HANDLE saved_go = probe_go;
     probe_go = NULL;
     DestroyWindow(hwnd);
@@ -1515,6 +1522,165 @@ void test_creation_sends()
     CloseHandle(saved_go);
     CloseHandle(probe_done);
     CloseHandle(probe_stop);
+}
+
+// ---- WM_ACTIVATEAPP across threads -------------------------------------------
+
+const char app_class[] = "MsgActivateApp";
+constexpr UINT msg_activate_self = WM_APP + 70; // SetActiveWindow(this), then sets the event in lParam
+volatile HWND app_windows[3];
+std::string app_log[3]; // each written only by the thread of its window
+volatile DWORD app_tids[3];
+
+LRESULT CALLBACK app_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == msg_activate_self) {
+        SetActiveWindow(hwnd);
+        SetEvent((HANDLE)lParam);
+        return 0;
+    }
+    if (message == WM_ACTIVATEAPP)
+        for (int i = 0; i < 3; ++i)
+            if (app_windows[i] == hwnd) {
+                int from = -1;
+                for (int j = 0; j < 3; ++j)
+                    if (app_tids[j] == (DWORD)lParam)
+                        from = j;
+                app_log[i] += std::string(wParam ? "on:" : "off:") + (from < 0 ? "?" : std::string(1, (char)('A' + from))) + " ";
+            }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+struct app_thread {
+    int index;
+    HANDLE ready;
+};
+
+HWND make_app_window(int index)
+{
+    HWND hwnd = CreateWindowExA(0, app_class, "app", WS_OVERLAPPEDWINDOW, 10 + 40 * index, 10, 100, 100, 0, 0, self, NULL);
+    app_windows[index] = hwnd;
+    app_tids[index] = GetCurrentThreadId();
+    if (hwnd)
+        ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    return hwnd;
+}
+
+DWORD WINAPI app_thread_main(void *arg)
+{
+    app_thread *t = (app_thread *)arg;
+    HWND hwnd = make_app_window(t->index);
+    MSG m;
+    PeekMessageA(&m, NULL, 0, 0, PM_NOREMOVE); // the queue exists before the thread is told to quit
+    SetEvent(t->ready);
+    if (!hwnd)
+        return 1;
+    DWORD until = GetTickCount() + limit_ms;
+    while (GetTickCount() < until) {
+        if (MsgWaitForMultipleObjects(0, NULL, FALSE, 200, QS_ALLINPUT) == WAIT_FAILED)
+            break;
+        bool quit = false;
+        while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT)
+                quit = true;
+            DispatchMessageA(&m);
+        }
+        if (quit)
+            break;
+    }
+    DestroyWindow(hwnd);
+    return 0;
+}
+
+// Waits for the event while handling what is sent to this thread; false
+// when it does not come in a few seconds.
+bool pump_until(HANDLE event)
+{
+    DWORD until = GetTickCount() + 5000;
+    for (;;) {
+        MSG m;
+        while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE))
+            DispatchMessageA(&m);
+        if (WaitForSingleObject(event, 0) == WAIT_OBJECT_0)
+            return true;
+        DWORD now = GetTickCount();
+        if (now >= until)
+            return false;
+        MsgWaitForMultipleObjects(1, &event, FALSE, until - now < 100 ? until - now : 100, QS_ALLINPUT);
+    }
+}
+
+void test_activate_app()
+{
+    WNDCLASSA cls = {};
+    cls.lpfnWndProc = app_proc;
+    cls.hInstance = self;
+    cls.lpszClassName = app_class;
+    CHECK(RegisterClassA(&cls) != 0);
+    drain();
+    HWND a = make_app_window(0);
+    CHECK(a != NULL);
+    app_thread t[2] = {{1, CreateEventA(NULL, TRUE, FALSE, NULL)}, {2, CreateEventA(NULL, TRUE, FALSE, NULL)}};
+    HANDLE threads[2];
+    DWORD ids[2];
+    bool started = true;
+    for (int i = 0; i < 2; ++i) {
+        threads[i] = CreateThread(NULL, 0, app_thread_main, &t[i], 0, &ids[i]);
+        started = CHECK_MSG(threads[i] && pump_until(t[i].ready) && app_windows[i + 1], "activate app: thread started") && started;
+    }
+    if (started) {
+        // A becomes the active window of its thread and the foreground.
+        SetActiveWindow(a);
+        pump_until(t[0].ready);
+        CHECK_MSG(GetActiveWindow() == a && GetForegroundWindow() == a, "activate app: A active");
+        for (int i = 0; i < 2; ++i) {
+            DWORD_PTR r = 0;
+            SendMessageTimeoutA(app_windows[i + 1], WM_NULL, 0, 0, SMTO_NORMAL, 5000, &r);
+        }
+        for (std::string &l : app_log)
+            l.clear();
+        HANDLE done = CreateEventA(NULL, TRUE, FALSE, NULL);
+        // B's thread activates B: its application becomes the active one.
+        PostMessageA(app_windows[1], msg_activate_self, 0, (LPARAM)done);
+        CHECK_MSG(pump_until(done), "activate app: B activated in time");
+        // Another round trip to each thread, so that anything sent to C
+        // has been handled.
+        for (int i = 0; i < 2; ++i) {
+            DWORD_PTR r = 0;
+            CHECK(SendMessageTimeoutA(app_windows[i + 1], WM_NULL, 0, 0, SMTO_NORMAL, 5000, &r) != 0);
+        }
+        MSG m;
+        while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE))
+            DispatchMessageA(&m);
+        CHECK_MSG(GetForegroundWindow() == app_windows[1], "activate app: B in the foreground");
+        // The round trips above have let each thread finish what was sent
+        // to it; the logs are read before the windows' destruction adds to
+        // them.
+        std::string logs[3] = {app_log[0], app_log[1], app_log[2]};
+        CHECK_TEXT(logs[1], "on:A ", "activate app: B's application becomes active, the old one A's thread");
+        CHECK_TEXT(logs[2], "", "activate app: C's thread, neither the old nor the new one, hears nothing");
+        CHECK_MSG(logs[0].find("on:") == std::string::npos,
+                  "activate app: A, whose application is left, is not told it becomes active: " + logs[0]);
+        CloseHandle(done);
+        for (int i = 0; i < 2; ++i)
+            PostThreadMessageA(ids[i], WM_QUIT, 0, 0);
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (!threads[i])
+            continue;
+        DWORD w = WAIT_TIMEOUT;
+        DWORD until = GetTickCount() + 5000;
+        while (w != WAIT_OBJECT_0 && GetTickCount() < until) {
+            w = MsgWaitForMultipleObjects(1, &threads[i], FALSE, 100, QS_ALLINPUT);
+            MSG m;
+            while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE))
+                DispatchMessageA(&m);
+        }
+        CHECK_MSG(w == WAIT_OBJECT_0, "activate app: thread ended");
+        CloseHandle(threads[i]);
+        CloseHandle(t[i].ready);
+    }
+    DestroyWindow(a);
 }
 
 } // namespace
@@ -1555,5 +1721,6 @@ int main()
     test_gettext_bounds();
     test_char_translation();
     test_creation_sends();
+    test_activate_app();
     return check::summary("user32_messages");
 }
