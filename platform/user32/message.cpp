@@ -750,13 +750,21 @@ std::vector<HWND> top_level_windows()
     return d ? d->children : std::vector<HWND>();
 }
 
+// A broadcast: a send to each top-level window in turn, each wait for
+// another thread bounded by `timeout_ms` (negative: none).
+void broadcast(UINT msg, WPARAM wp, LPARAM lp, bool unicode, int timeout_ms)
+{
+    bool timed_out;
+    for (HWND h : top_level_windows())
+        if (IsWindow(h))
+            send_message_timeout(h, msg, wp, lp, unicode, timeout_ms, timed_out);
+}
+
 LRESULT send_or_broadcast(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
 {
     if (hwnd != HWND_BROADCAST)
         return send_message(hwnd, msg, wp, lp, unicode);
-    for (HWND h : top_level_windows())
-        if (IsWindow(h))
-            send_message(h, msg, wp, lp, unicode);
+    broadcast(msg, wp, lp, unicode, -1);
     return 1;
 }
 
@@ -769,9 +777,7 @@ LRESULT send_with_timeout(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT timeou
     int ms = timeout > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(timeout);
     bool timed_out = false;
     if (hwnd == HWND_BROADCAST) {
-        for (HWND h : top_level_windows())
-            if (IsWindow(h))
-                send_message_timeout(h, msg, wp, lp, unicode, ms, timed_out);
+        broadcast(msg, wp, lp, unicode, ms);
         if (result)
             *result = 1;
         return 1;
@@ -1170,10 +1176,8 @@ static LRESULT dispatch(const MSG *msg, bool unicode)
         // A procedure that did not validate is not asked again and again.
         lock.lock();
         wnd *p = find_wnd(msg->hwnd);
-        if (p && p->update_pending && !p->in_paint) {
-            p->update_pending = false;
-            p->erase_pending = false;
-        }
+        if (p && p->update_pending && !p->in_paint)
+            validate_window(p);
     }
     return r;
 }

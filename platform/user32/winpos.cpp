@@ -6,6 +6,13 @@
 #include <map>
 #include <set>
 
+void validate_window(wnd *w)
+{
+    w->update_pending = false;
+    w->erase_pending = false;
+    w->update_rect = {};
+}
+
 namespace {
 
 HWND foreground = nullptr;
@@ -43,9 +50,7 @@ void remove_update(wnd *w, const RECT &r)
     bool across = r.left <= u.left && r.right >= u.right;
     bool down = r.top <= u.top && r.bottom >= u.bottom;
     if (across && down) {
-        w->update_pending = false;
-        w->erase_pending = false;
-        w->update_rect = {};
+        validate_window(w);
         return;
     }
     if (across && r.top <= u.top && r.bottom > u.top)
@@ -927,13 +932,10 @@ BOOL WINAPI ValidateRect(HWND hwnd, const RECT *rect)
     wnd *w = get_wnd(hwnd);
     if (!w)
         return FALSE;
-    if (rect) {
+    if (rect)
         remove_update(w, *rect);
-        return TRUE;
-    }
-    w->update_pending = false;
-    w->erase_pending = false;
-    w->update_rect = {};
+    else
+        validate_window(w);
     return TRUE;
 }
 
@@ -1041,10 +1043,8 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT ps)
         // The painting covers the update region, whatever is invalidated
         // while it runs being owed afresh.
         client = w->update_pending ? w->update_rect : RECT{0, 0, 0, 0};
-        w->update_pending = false;
-        w->update_rect = {};
+        validate_window(w);
         w->ncpaint_pending = false;
-        w->erase_pending = false;
     }
     if (nc)
         send_message(hwnd, WM_NCPAINT, 1, 0, false);

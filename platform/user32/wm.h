@@ -176,6 +176,9 @@ bool is_desktop(HWND handle);
 inline bool is_child_style(DWORD style) { return (style & (WS_CHILD | WS_POPUP)) == WS_CHILD; }
 // Whether the window and all its ancestors are visible.  Lock held.
 bool visible_chain(wnd *w);
+// Empties the update region: neither WM_PAINT nor erasing is owed.  Lock
+// held.
+void validate_window(wnd *w);
 // Top-level ancestor (child of the desktop) of a window.  Lock held.
 HWND root_of(HWND handle);
 // Removes a window from its parent's child list; puts it (new or already
