@@ -483,6 +483,16 @@ def result_line(r):
                                              r["result"], extra, r.get("total_s", 0))
 
 
+def run_threads(target, items):
+    """Runs target(item) for every item, each in a thread of its own, and
+    waits for all of them."""
+    threads = [threading.Thread(target=target, args=(item,)) for item in items]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+
+
 def measure_all(opts, mutants):
     workers = [Worker(i, opts) for i in range(opts.jobs)]
     build_lock = threading.BoundedSemaphore(max(1, opts.prepare_parallel))
@@ -495,11 +505,7 @@ def measure_all(opts, mutants):
             errors.append(str(e))
 
     t0 = time.time()
-    threads = [threading.Thread(target=prep, args=(w,)) for w in workers]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
+    run_threads(prep, workers)
     if errors:
         for e in errors:
             print("error:", e, file=sys.stderr)
@@ -531,11 +537,7 @@ def measure_all(opts, mutants):
         w.finish()
 
     t1 = time.time()
-    threads = [threading.Thread(target=work, args=(w,)) for w in workers]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
+    run_threads(work, workers)
     out.close()
     print("measured %d mutants in %.0f s with %d workers" % (len(results), time.time() - t1, len(workers)))
     summarise(sorted(results, key=lambda r: r["id"]))
