@@ -18,34 +18,12 @@
 #include <vector>
 
 #include "check.h"
+#include "named_windows.h"
 #include "test_class.h"
 
 namespace {
 
 const char class_name[] = "PositionTest";
-
-// The test's windows by letter.
-HWND named[26];
-
-char letter_of(HWND h)
-{
-    for (int i = 0; i < 26; i++)
-        if (named[i] && named[i] == h)
-            return static_cast<char>('A' + i);
-    return 0;
-}
-
-HWND &win(char letter) { return named[letter - 'A']; }
-
-void destroy_named()
-{
-    for (int i = 25; i >= 0; i--)
-        if (named[i]) {
-            if (IsWindow(named[i]))
-                DestroyWindow(named[i]);
-            named[i] = 0;
-        }
-}
 
 std::string flag_names(UINT flags)
 {

@@ -13,24 +13,13 @@
 #include <vector>
 
 #include "check.h"
+#include "named_windows.h"
 #include "test_class.h"
 
 namespace {
 
 const char class_name[] = "RelationTest";
 const char extra_class[] = "RelationExtra";
-
-HWND named[26];
-
-HWND &win(char letter) { return named[letter - 'A']; }
-
-char letter_of(HWND h)
-{
-    for (int i = 0; i < 26; i++)
-        if (named[i] && named[i] == h)
-            return static_cast<char>('A' + i);
-    return 0;
-}
 
 std::string name_of(HWND h)
 {
@@ -40,16 +29,6 @@ std::string name_of(HWND h)
         return "desktop";
     char c = letter_of(h);
     return c ? std::string(1, c) : std::string("?");
-}
-
-void destroy_named()
-{
-    for (int i = 25; i >= 0; i--)
-        if (named[i]) {
-            if (IsWindow(named[i]))
-                DestroyWindow(named[i]);
-            named[i] = 0;
-        }
 }
 
 HWND make(char letter, DWORD style, HWND parent, HMENU menu = 0, const char *title = "r")

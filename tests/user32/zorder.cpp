@@ -12,30 +12,21 @@
 #include <vector>
 
 #include "check.h"
+#include "named_windows.h"
 #include "test_class.h"
 
 namespace {
 
 const char class_name[] = "ZOrderTest";
 
-// The test's windows by letter; the Z order is written as their letters,
-// top first, leaving out every window that is not one of them.
-HWND named[26];
-
+// The Z order is written as the windows' letters, top first, leaving out
+// every window that has none.  A new popup under its letter:
 HWND make_named(char letter, DWORD ex_style, HWND owner)
 {
     HWND h = CreateWindowExA(ex_style, class_name, "z", WS_POPUP, 0, 0, 10, 10, owner, 0, GetModuleHandleA(NULL),
                              NULL);
     named[letter - 'A'] = h;
     return h;
-}
-
-char letter_of(HWND h)
-{
-    for (int i = 0; i < 26; i++)
-        if (named[i] && named[i] == h)
-            return static_cast<char>('A' + i);
-    return 0;
 }
 
 std::string order_of(HWND first)
@@ -57,15 +48,6 @@ std::string topmost_set()
         if (named[i] && IsWindow(named[i]) && (GetWindowLongA(named[i], GWL_EXSTYLE) & WS_EX_TOPMOST))
             s += static_cast<char>('A' + i);
     return s;
-}
-
-void destroy_named()
-{
-    for (int i = 25; i >= 0; i--)
-        if (named[i]) {
-            DestroyWindow(named[i]);
-            named[i] = 0;
-        }
 }
 
 // A window by its letter, or an insert-after value: t HWND_TOP, b
