@@ -15,6 +15,17 @@
 # was one.
 
 set(VOLE_SANITIZE "" CACHE STRING "Sanitizers of the whole build, as -fsanitize takes them (address,undefined)")
+# The leak checker stops a program's threads by tracing them, which qemu's
+# user-mode emulator cannot do; where the kernel hands 32-bit programs to
+# it (.ci/i386-emulation registers it so), leaks are not checked.
+set(leaks_default ON)
+if(EXISTS /proc/sys/fs/binfmt_misc/qemu-i386)
+  file(STRINGS /proc/sys/fs/binfmt_misc/qemu-i386 emulator_state LIMIT_COUNT 1)
+  if(emulator_state STREQUAL "enabled")
+    set(leaks_default OFF)
+  endif()
+endif()
+option(VOLE_SANITIZE_LEAKS "Check for leaks at every exit of a sanitizer build and in the fuzz runs" ${leaks_default})
 
 if(VOLE_SANITIZE)
   set(VOLE_SANITIZER_REPORTS ${CMAKE_BINARY_DIR}/sanitizer-reports)
@@ -30,7 +41,8 @@ if(VOLE_SANITIZE)
   add_library(vole_sanitizer_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitizer_options.c)
   target_compile_definitions(vole_sanitizer_options PRIVATE
     VOLE_SANITIZER_REPORTS="${VOLE_SANITIZER_REPORTS}"
-    VOLE_LEAKS_KEPT="${CMAKE_CURRENT_LIST_DIR}/leaks_kept.supp")
+    VOLE_LEAKS_KEPT="${CMAKE_CURRENT_LIST_DIR}/leaks_kept.supp"
+    VOLE_DETECT_LEAKS="$<IF:$<BOOL:${VOLE_SANITIZE_LEAKS}>,1,0>")
   # Executables only: the runtimes read the options from the program.
   link_libraries($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:vole_sanitizer_options>)
 

@@ -5,7 +5,10 @@
    parent sees the platform's exception code, not a sanitizer's report and
    exit code 1.  So the runtimes leave SEGV, BUS, FPE, ILL and abort alone.
    Leaks are checked at every exit; a program that ends through
-   ExitProcess is checked there by kernel32.  An allocation too big for the
+   ExitProcess is checked there by kernel32.  The leak checker stops the
+   program's threads by tracing them, which a user-mode emulator cannot
+   do: where one runs the programs the build turns it off
+   (VOLE_DETECT_LEAKS 0).  An allocation too big for the
    allocator fails as malloc fails, since the layer and the shell are held
    to what they do then. */
 
@@ -14,7 +17,7 @@
 
 const char *__asan_default_options(void)
 {
-    return VOLE_SIGNALS ":" VOLE_LOG("asan") ":detect_leaks=1:allocator_may_return_null=1";
+    return VOLE_SIGNALS ":" VOLE_LOG("asan") ":detect_leaks=" VOLE_DETECT_LEAKS ":allocator_may_return_null=1";
 }
 
 const char *__ubsan_default_options(void)

@@ -18,6 +18,7 @@
 #include "layer_fd.h"
 #include "objects.h"
 
+#include <elf.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -179,6 +180,51 @@ void make_executable(const std::string &path)
     chmod(path.c_str(), (st.st_mode & 07777) | S_IXUSR);
 }
 
+// The image is judged before any process exists, as the platform's loader
+// maps it first: a file that cannot be opened gives its error, one that is
+// no complete program image ERROR_BAD_EXE_FORMAT.  The exec's own error
+// does not always reach the parent (posix_spawn under an emulator that runs
+// the child as a fork reports success and the child exits 127), so the
+// parent does not rely on it.  A program image is a script ("#!") or an
+// executable ELF file of either class whose program headers lie inside it.
+DWORD check_image(const std::string &path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return error_from_errno(errno);
+    struct stat st;
+    unsigned char header[sizeof(Elf64_Ehdr)] = {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return error_from_errno(EACCES);
+    }
+    ssize_t got = pread(fd, header, sizeof(header), 0);
+    close(fd);
+    if (got >= 2 && header[0] == '#' && header[1] == '!')
+        return ERROR_SUCCESS;
+    if (got < EI_NIDENT || memcmp(header, ELFMAG, SELFMAG) != 0)
+        return ERROR_BAD_EXE_FORMAT;
+    unsigned long long type, program_headers_end;
+    if (header[EI_CLASS] == ELFCLASS32 && got >= (ssize_t)sizeof(Elf32_Ehdr)) {
+        Elf32_Ehdr e;
+        memcpy(&e, header, sizeof(e));
+        type = e.e_type;
+        program_headers_end = e.e_phoff + (unsigned long long)e.e_phnum * e.e_phentsize;
+    } else if (header[EI_CLASS] == ELFCLASS64 && got >= (ssize_t)sizeof(Elf64_Ehdr)) {
+        Elf64_Ehdr e;
+        memcpy(&e, header, sizeof(e));
+        type = e.e_type;
+        program_headers_end = e.e_phoff + (unsigned long long)e.e_phnum * e.e_phentsize;
+        if (program_headers_end < e.e_phoff)
+            return ERROR_BAD_EXE_FORMAT;
+    } else {
+        return ERROR_BAD_EXE_FORMAT;
+    }
+    if ((type != ET_EXEC && type != ET_DYN) || program_headers_end > (unsigned long long)st.st_size)
+        return ERROR_BAD_EXE_FORMAT;
+    return ERROR_SUCCESS;
+}
+
 void set_variable(std::vector<std::string> &env, const char *name, const std::string &value)
 {
     size_t length = strlen(name);
@@ -235,6 +281,10 @@ extern "C" BOOL WINAPI CreateProcessA(LPCSTR application, LPSTR command_line, LP
         }
     }
     make_executable(program);
+    if (DWORD error = check_image(program)) {
+        SetLastError(error);
+        return FALSE;
+    }
 
     // The environment: the given block, or this process's own.
     std::vector<std::string> env;

@@ -168,6 +168,12 @@ def running_children(directory):
             continue
         try:
             exe = os.readlink("/proc/%s/exe" % pid)
+            # Under qemu's user-mode emulator (.ci/i386-emulation) the
+            # process is the emulator's; the program is its first argument.
+            if os.path.basename(exe).startswith("qemu-"):
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    arguments = f.read().split(b"\0")
+                exe = arguments[1].decode("latin-1") if len(arguments) > 1 else exe
         except OSError:
             continue
         if exe.startswith(directory):

@@ -208,7 +208,10 @@ static void test_default_run()
     run::result r = run_shell(FIXTURE_SHELL, {"-c"}, tmp + "/", {"VOLE_SUBMISSION_HOST=" + unresolvable});
     CHECK_MSG(r.exit_code == 1, "default run: exit code " + std::to_string(r.exit_code));
     std::vector<std::string> left = directory_entries(tmp);
-    CHECK_MSG(left.size() == 1 && left[0].compare(0, 3, "res") == 0, "default run: only the report stays");
+    std::string names;
+    for (const std::string &name : left)
+        names += " " + name;
+    CHECK_MSG(left.size() == 1 && left[0].compare(0, 3, "res") == 0, "default run: only the report stays:" + names);
     if (left.size() != 1)
         return;
     std::string report = tmp + "/" + left[0];

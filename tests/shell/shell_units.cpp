@@ -16,6 +16,7 @@
 
 #include "check.h"
 #include "files.h"
+#include "run.h"
 #include "shell.h"
 
 static std::string make_scratch_dir()
@@ -37,7 +38,7 @@ static std::string capture_stderr(const std::function<void()> &fn)
     fn();
     dup2(saved, 2);
     close(saved);
-    std::string text = file_text(path, "");
+    std::string text = run::without_emulator_lines(file_text(path, ""));
     unlink(path);
     return text;
 }

@@ -99,7 +99,23 @@ result program(const std::vector<std::string> &argv, const options &opts)
         r.exit_code = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
         r.signal = WTERMSIG(status);
+    r.err = without_emulator_lines(r.err);
     return r;
+}
+
+std::string without_emulator_lines(const std::string &text)
+{
+    static const char mark[] = "qemu: uncaught target signal ";
+    std::string kept;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (text.compare(at, sizeof(mark) - 1, mark) != 0)
+            kept.append(text, at, end - at);
+        at = end;
+    }
+    return kept;
 }
 
 } // namespace run
