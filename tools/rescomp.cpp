@@ -14,10 +14,10 @@
 //                             one blank, with the escapes \\ \n \t \r \"
 //                             and \xHH (the character U+00HH)
 //   file <type> <name> <path> a resource whose data are the bytes of the
-//                             file; type and name are each a decimal
-//                             ordinal or a name (stored in upper case);
-//                             a relative path is taken from the script's
-//                             directory
+//                             file, at most 16 MiB; type and name are each
+//                             a decimal ordinal or a name (stored in upper
+//                             case); a relative path is taken from the
+//                             script's directory
 //   include <path>            the statements of another script, whose
 //                             relative paths are taken from its own
 //                             directory
@@ -29,7 +29,8 @@
 //                             and numbers joined by '|'
 //     exstyle <flags>         its extended style
 //     caption <text>          its title, the rest of the line (escapes as
-//                             in string)
+//                             in string, but no \x00: the title, the face
+//                             and a control's text end at their NUL)
 //     font <points> <face>    its font; sets DS_SETFONT
 //     class <name>            its window class
 //     menu <name>             its menu
@@ -53,6 +54,9 @@
 // With --depfile the tool also writes a make-style dependency file that
 // names the script and every file it embeds.
 //
+// Every number must lie in its field's range: WORDs 0 to 65535, styles
+// 0 to 4294967295, places -32768 to 32767, sizes 0 to 32767.
+//
 // On an invalid script the tool names the script line, writes nothing and
 // exits with 1.
 
@@ -74,6 +78,12 @@ const unsigned short flags_moveable_pure = 0x0030;
 const unsigned short flags_moveable_pure_discardable = 0x1030;
 const unsigned short rt_dialog = 5;
 const unsigned short rt_string = 6;
+
+// The most bytes a file statement embeds, and a script may hold.  Far
+// more than any resource needs, and small enough that the whole image,
+// which is built in memory, fits a 32-bit process; an endless file such
+// as /dev/zero stops here.
+const size_t input_limit = 16 * 1024 * 1024;
 
 struct res_id {
     bool is_name = false;
@@ -205,6 +215,8 @@ int hex_digit(char c)
     return -1;
 }
 
+// Each digit is checked against the limit before it is taken, so that a
+// number too large for an unsigned long is refused instead of wrapping.
 bool parse_decimal(const std::string &text, unsigned long limit, unsigned long &value)
 {
     if (text.empty() || text.size() > 10)
@@ -213,9 +225,12 @@ bool parse_decimal(const std::string &text, unsigned long limit, unsigned long &
     for (char c : text) {
         if (c < '0' || c > '9')
             return false;
-        value = value * 10 + (c - '0');
+        unsigned long digit = c - '0';
+        if (digit > limit || value > (limit - digit) / 10)
+            return false;
+        value = value * 10 + digit;
     }
-    return value <= limit;
+    return true;
 }
 
 bool parse_hex(std::string text, unsigned long limit, unsigned long &value)
@@ -306,19 +321,32 @@ std::u16string unescape(const script_state &s, int line, const std::string &text
     return out;
 }
 
-bool read_file(const std::string &path, std::string &data)
+enum read_status { read_ok, read_failed, read_too_large };
+
+// Reads one byte past the input limit at the most: enough to tell a file
+// that is too large, without reading an endless one to its end.  On
+// read_failed errno tells why.
+read_status read_file(const std::string &path, std::string &data)
 {
     FILE *f = fopen(path.c_str(), "rb");
     if (!f)
-        return false;
+        return read_failed;
     data.clear();
     char buf[65536];
     size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+    while (data.size() <= input_limit) {
+        size_t want = input_limit + 1 - data.size();
+        if ((n = fread(buf, 1, want < sizeof(buf) ? want : sizeof(buf), f)) == 0)
+            break;
         data.append(buf, n);
-    bool ok = !ferror(f);
+    }
+    bool failed = ferror(f);
+    int error = errno;
     fclose(f);
-    return ok;
+    errno = error;
+    if (failed)
+        return read_failed;
+    return data.size() > input_limit ? read_too_large : read_ok;
 }
 
 // Splits off the next blank-separated word; false when there is none.
@@ -374,11 +402,13 @@ void pad(std::string &out)
 int parse_int(const script_state &s, int line, const std::string &text, long low, long high)
 {
     bool negative = !text.empty() && text[0] == '-';
-    unsigned long value;
-    if (!parse_decimal(negative ? text.substr(1) : text, 0x7FFFFFFF, value))
+    std::string digits = negative ? text.substr(1) : text;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
         fail_line(s, line, "bad number '" + text + "'");
+    unsigned long value = 0;
+    bool fits = parse_decimal(digits, 0x7FFFFFFF, value);
     long v = negative ? -static_cast<long>(value) : static_cast<long>(value);
-    if (v < low || v > high)
+    if (!fits || v < low || v > high)
         fail_line(s, line, "'" + text + "' is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")");
     return static_cast<int>(v);
 }
@@ -434,6 +464,8 @@ unsigned long parse_flags(const script_state &s, int line, const std::string &te
         if (!part.empty() && part[0] >= '0' && part[0] <= '9') {
             known = part.size() > 2 && part[1] == 'x' ? parse_hex(part, 0xFFFFFFFFUL, v)
                                                        : parse_decimal(part, 0xFFFFFFFFUL, v);
+            if (!known)
+                fail_line(s, line, "bad style number '" + part + "' (0 to 4294967295)");
         } else {
             for (const auto &n : style_names)
                 if (part == n.name) {
@@ -451,14 +483,18 @@ unsigned long parse_flags(const script_state &s, int line, const std::string &te
 }
 
 // The text after the words of a statement: the rest of the line after one
-// blank, with its escapes.
+// blank, with its escapes.  It is stored NUL-terminated, so a NUL inside
+// would end it early and leave the rest to be read as the next field.
 std::u16string rest_text(const script_state &s, int line, const std::string &text, size_t pos)
 {
     if (pos >= text.size())
         return std::u16string();
     if (text[pos] != ' ')
         fail_line(s, line, "the text must follow after one blank");
-    return unescape(s, line, text.substr(pos + 1));
+    std::u16string out = unescape(s, line, text.substr(pos + 1));
+    if (out.find(u'\0') != std::u16string::npos)
+        fail_line(s, line, "NUL character in a NUL-terminated text");
+    return out;
 }
 
 // A class: the predefined ones by ordinal, any other by its name as
@@ -496,10 +532,11 @@ void note_input(script_state &s, const std::string &path)
 
 void read_input(script_state &s, int line, const std::string &path, std::string &data)
 {
-    if (!read_file(path, data))
+    read_status status = read_file(path, data);
+    if (status == read_failed)
         fail_line(s, line, "cannot read '" + path + "': " + strerror(errno));
-    if (data.size() > 0x7FFFFFFF)
-        fail_line(s, line, "'" + path + "' is too large");
+    if (status == read_too_large)
+        fail_line(s, line, "'" + path + "' is larger than " + std::to_string(input_limit) + " bytes");
     note_input(s, path);
 }
 
@@ -698,9 +735,7 @@ void parse_line(script_state &s, int number, const std::string &line)
             fail_line(s, number, "includes nested too deeply");
         std::string full = input_path(s, path);
         std::string text;
-        if (!read_file(full, text))
-            fail_line(s, number, "cannot read '" + full + "': " + strerror(errno));
-        note_input(s, full);
+        read_input(s, number, full, text);
         script_state::place saved = {s.script, s.directory};
         s.depth++;
         parse_script(s, full, text);
@@ -858,8 +893,11 @@ int main(int argc, char **argv)
     std::string output = argv[arg + 1];
 
     std::string text;
-    if (!read_file(s.script, text))
+    read_status status = read_file(s.script, text);
+    if (status == read_failed)
         fail("cannot read '" + s.script + "': " + strerror(errno));
+    if (status == read_too_large)
+        fail("'" + s.script + "' is larger than " + std::to_string(input_limit) + " bytes");
     s.inputs.push_back(s.script);
     parse_script(s, s.script, text);
 

@@ -34,20 +34,6 @@ void wm_mutex_type::lock()
     depth_ = 1;
 }
 
-bool wm_mutex_type::try_lock()
-{
-    unsigned long me = self_id();
-    if (owner_.load() == me) {
-        depth_++;
-        return true;
-    }
-    if (!inner_.try_lock())
-        return false;
-    owner_ = me;
-    depth_ = 1;
-    return true;
-}
-
 void wm_mutex_type::unlock()
 {
     if (--depth_ == 0) {

@@ -27,7 +27,6 @@ class wm_mutex_type {
 public:
     void lock();
     void unlock();
-    bool try_lock();
 
 private:
     friend void wm_wait(std::unique_lock<wm_mutex_type> &, int);

@@ -95,7 +95,8 @@ void check_format()
     write_file(directory + "/strings.txt", "string 0 \\\\\\n\\t\\r\\\"\\x41\\xe9\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80 \n"
                                            "string 1 \n"
                                            "string 2\n"
-                                           "string 3  lead\n");
+                                           "string 3  lead\n"
+                                           "string 4 a\\x00b\n");
     res = directory + "/strings.res";
     r = run::program({RESCOMP, directory + "/strings.txt", res});
     CHECK(r.exit_code == 0);
@@ -104,10 +105,11 @@ void check_format()
         "0c00 5c00 0a00 0900 0d00 2200 4100 e900 e900 ac20 3dd8 00de 2000" // string 0: 13 units
         "0000 0000"                                                        // strings 1 and 2: empty
         "0500 2000 6c00 6500 6100 6400"                                    // string 3: " lead"
-        "0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000");    // strings 4 to 15
-    CHECK(actual.size() == 32 + 32 + block.size() + 2);
+        "0300 6100 0000 6200"                                              // string 4: a NUL inside
+        "0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000");         // strings 5 to 15
+    CHECK(actual.size() == 32 + 32 + block.size());
     CHECK_TEXT(hex_dump(actual.substr(32, 32)),
-               hex_dump(hex("42000000 20000000 ffff0600 ffff0100 00000000 3010 0000 00000000 00000000")),
+               hex_dump(hex("48000000 20000000 ffff0600 ffff0100 00000000 3010 0000 00000000 00000000")),
                "string block header");
     CHECK_TEXT(hex_dump(actual.substr(64, block.size())), hex_dump(block), "string block data");
 }
@@ -155,6 +157,68 @@ void check_dialogs()
               "the included script and its file are dependencies");
 }
 
+// The largest file a file statement takes (docs/resources.md).
+const long file_limit = 16L * 1024 * 1024;
+
+// A file of `size` zero bytes, made without writing them.
+void zero_file(const std::string &path, long size)
+{
+    write_file(path, "");
+    CHECK(truncate(path.c_str(), size) == 0);
+}
+
+// One script of a table, written as NAME.txt and compiled to NAME.txt.res.
+struct compiled {
+    std::string script, res;
+    std::string what; // the script, for the messages
+    run::result r;
+};
+
+compiled compile_script(const std::string &name, const char *text)
+{
+    compiled c;
+    c.script = directory + "/" + name + ".txt";
+    c.res = c.script + ".res";
+    write_file(c.script, text);
+    c.r = run::program({RESCOMP, c.script, c.res});
+    c.what = std::string("script \"") + check::visible(text) + "\"";
+    return c;
+}
+
+// Every field at the ends of its range, negative values where the field
+// has them: compiled as written, each value in its place.
+void check_ranges()
+{
+    write_file(directory + "/data.bin", "xyz");
+    std::string big = directory + "/limit.bin";
+    zero_file(big, file_limit);
+    static const struct {
+        const char *script;
+        size_t offset; // in the .res file
+        const char *bytes;
+    } cases[] = {
+        {"string 65535 x\n", 40, "ffff0600 ffff0010"},
+        {"file 65535 65535 data.bin\n", 40, "ffffffff ffffffff"},
+        {"file 10 1 limit.bin\n", 32, "00000001"},
+        {"dialog 1 -32768 -1 32767 0\nend\n", 64 + 10, "0080 ffff ff7f 0000"},
+        {"dialog 1 0 0 1 1\nstyle 4294967295\nexstyle 0xFFFFFFFF\nend\n", 64, "ffffffff ffffffff"},
+        {"dialog 1 0 0 1 1\nstyle 0\nfont 65535 A\nend\n", 64 + 24, "ffff 4100 0000"},
+        {"dialog 1 0 0 1 1\ncontrol 65535 x -32768 32767 32767 0 4294967295 0 t\nend\n", 64 + 24,
+         "ffffffff 00000000 0080 ff7f ff7f 0000 ffff"},
+    };
+    int index = 0;
+    for (const auto &c : cases) {
+        compiled k = compile_script("range" + std::to_string(index++), c.script);
+        CHECK_MSG(k.r.exit_code == 0, k.what + ": exit code " + std::to_string(k.r.exit_code) + " " + k.r.err);
+        std::string actual, expected = hex(c.bytes);
+        CHECK_MSG(read_file(k.res, actual) && actual.size() >= c.offset + expected.size() &&
+                      actual.compare(c.offset, expected.size(), expected) == 0,
+                  k.what + ": the bytes at " + std::to_string(c.offset));
+        unlink(k.res.c_str());
+    }
+    unlink(big.c_str());
+}
+
 void check_refusals()
 {
     static const struct {
@@ -190,22 +254,51 @@ void check_refusals()
         {"dialog 1 0 0 10 10\nfile 10 1 data.bin\nend\n", 2, "in a dialog"},
         {"dialog 1 0 0 10 10\nend\ndialog 1 0 0 5 5\nend\n", 3, "already defined"},
         {"include missing.txt\n", 1, "cannot read"},
+        // Numbers past their field's range, which must not wrap round.
+        {"string 4294967296 zero\n", 1, "string needs an id"},
+        {"string 65536 x\n", 1, "string needs an id"},
+        {"file 10 4294967297 data.bin\n", 1, "ordinal"},
+        {"file 4294967306 1 data.bin\n", 1, "ordinal"},
+        {"dialog 4294967297 0 0 10 10\nend\n", 1, "ordinal"},
+        {"dialog 1 4294967296 0 10 10\nend\n", 1, "out of range"},
+        {"dialog 1 0 -4294967297 10 10\nend\n", 1, "out of range"},
+        {"dialog 1 -32769 0 10 10\nend\n", 1, "out of range"},
+        {"dialog 1 0 0 32768 10\nend\n", 1, "out of range"},
+        {"dialog 1 0 0 10 10\nstyle 4294967296\nend\n", 2, "4294967296"},
+        {"dialog 1 0 0 10 10\nexstyle 4294967297|WS_EX_TOPMOST\nend\n", 2, "4294967297"},
+        {"dialog 1 0 0 10 10\nstyle 0x100000000\nend\n", 2, "0x100000000"},
+        {"dialog 1 0 0 10 10\nfont 4294967304 A\nend\n", 2, "out of range"},
+        {"dialog 1 0 0 10 10\nfont 65536 A\nend\n", 2, "out of range"},
+        {"dialog 1 0 0 10 10\ncontrol 4294967296 button 0 0 1 1 0 0\nend\n", 2, "out of range"},
+        {"dialog 1 0 0 10 10\ncontrol 65536 button 0 0 1 1 0 0\nend\n", 2, "out of range"},
+        {"dialog 1 0 0 10 10\ncontrol -2 button 0 0 1 1 0 0\nend\n", 2, "out of range"},
+        {"dialog 1 0 0 10 10\ncontrol 1 button 0 4294967297 1 1 0 0\nend\n", 2, "out of range"},
+        {"dialog 1 0 0 10 10\ncontrol 1 button 0 0 4294967297 1 0 0\nend\n", 2, "out of range"},
+        {"dialog 1 0 0 10 10\ncontrol 1 button 0 0 1 1 4294967296|WS_CHILD 0\nend\n", 2, "4294967296"},
+        {"dialog 1 0 0 10 10\ncontrol 1 button 0 0 1 1 0 4294967296\nend\n", 2, "4294967296"},
+        // A NUL would end a NUL-terminated text early.
+        {"dialog 1 0 0 10 10\ncaption A\\x00B\nend\n", 2, "NUL"},
+        {"dialog 1 0 0 10 10\nfont 8 A\\x00\nend\n", 2, "NUL"},
+        {"dialog 1 0 0 10 10\ncontrol 1 button 0 0 1 1 0 0 \\x00\nend\n", 2, "NUL"},
+        // A file past the limit, or one without end.
+        {"file 10 1 big.bin\n", 1, "larger than"},
+        {"\nfile 10 1 /dev/zero\n", 2, "larger than"},
+        {"include /dev/zero\n", 1, "larger than"},
     };
     write_file(directory + "/data.bin", "xyz");
+    std::string big = directory + "/big.bin";
+    zero_file(big, file_limit + 1);
 
     int index = 0;
     for (const auto &c : cases) {
-        std::string script = directory + "/bad" + std::to_string(index++) + ".txt";
-        std::string res = script + ".res";
-        write_file(script, c.script);
-        run::result r = run::program({RESCOMP, script, res});
-        std::string what = std::string("script \"") + check::visible(c.script) + "\"";
-        CHECK_MSG(r.exit_code == 1, what + ": exit code " + std::to_string(r.exit_code));
-        std::string prefix = script + ":" + std::to_string(c.line) + ": ";
-        CHECK_MSG(r.err.compare(0, prefix.size(), prefix) == 0 && r.err.find(c.message) != std::string::npos,
-                  what + ": message " + r.err);
-        CHECK_MSG(access(res.c_str(), F_OK) != 0, what + ": no output");
+        compiled k = compile_script("bad" + std::to_string(index++), c.script);
+        CHECK_MSG(k.r.exit_code == 1, k.what + ": exit code " + std::to_string(k.r.exit_code));
+        std::string prefix = k.script + ":" + std::to_string(c.line) + ": ";
+        CHECK_MSG(k.r.err.compare(0, prefix.size(), prefix) == 0 && k.r.err.find(c.message) != std::string::npos,
+                  k.what + ": message " + k.r.err);
+        CHECK_MSG(access(k.res.c_str(), F_OK) != 0, k.what + ": no output");
     }
+    unlink(big.c_str());
 
     // A script that includes itself stops at the nesting limit, in itself.
     write_file(directory + "/self.txt", "\ninclude self.txt\n");
@@ -232,6 +325,7 @@ int main()
     directory = pattern;
     check_format();
     check_dialogs();
+    check_ranges();
     check_refusals();
     std::string command = "rm -rf '" + directory + "'";
     if (system(command.c_str()) != 0)

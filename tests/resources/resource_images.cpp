@@ -48,7 +48,7 @@ struct entry_spec {
     size_t cut_header = 0; // bytes of the fixed fields left out
 };
 
-// One entry as the resource compiler writes it, or damaged as the spec says.
+// One entry as the resource compiler writes it, or damaged as the entry describes.
 bytes make_entry(const entry_spec &e)
 {
     bytes h;
