@@ -2,10 +2,12 @@
 // thread; the handlers fill its controls (the status cut to 129
 // characters, the progress arithmetic of each bar); the keys of dialog
 // 100 and the about box; Stop, whose warning a message box answers with
-// its default; and the message boxes' default answers.
+// its default, and the message trace that shows it; and the message
+// boxes' default answers.
 #include <windows.h>
 #include <commctrl.h>
 
+#include <stdio.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -172,6 +174,17 @@ void test_stop()
     CHECK_MSG(r.exit_code == 0, "Stop: the run goes on");
     CHECK_MSG(r.err.find("message box \"Warning\": \"Not implemented\" answers 1") != std::string::npos,
               "Stop: the warning \"Not implemented\"");
+    // The status is set and read back: the trace names both messages by
+    // their numbers.
+    const struct {
+        UINT message;
+        const char *name;
+    } names[] = {{WM_SETTEXT, "WM_SETTEXT"}, {WM_GETTEXT, "WM_GETTEXT"}};
+    for (const auto &n : names) {
+        char line[40];
+        snprintf(line, sizeof(line), " %04x %s ", n.message, n.name);
+        CHECK_MSG(r.err.find(line) != std::string::npos, std::string("Stop: the trace names ") + n.name);
+    }
 }
 
 } // namespace

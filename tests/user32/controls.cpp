@@ -1,6 +1,7 @@
 // The control classes held to what the suite's tests leave loose: list
 // boxes of thousands of items whose selection must stay right through
-// insertions, deletions, ranges and keys; the dialog codes and clicks of
+// insertions, deletions, ranges and keys, and that answer their keys and
+// draw their changes of selection; the dialog codes and clicks of
 // the button kinds; static controls and the mouse; the edit control's
 // limit, read-only mode, lines and notifications; text between the ANSI
 // and wide entries of a control; and the title of a window whose
@@ -23,9 +24,15 @@ HWND parent;
 
 // The WM_COMMAND notifications the parent received, as "code:id".
 std::string notes;
+// The list box that asks its parent for colours before it draws, and how
+// often it asked.
+HWND colours_of;
+int colour_asks;
 
 LRESULT CALLBACK parent_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_CTLCOLORLISTBOX && (HWND)lParam == colours_of && colours_of)
+        colour_asks++;
     if (message == WM_COMMAND) {
         char item[24];
         snprintf(item, sizeof(item), "%u:%u", HIWORD(wParam), LOWORD(wParam));
@@ -205,6 +212,89 @@ void test_large_extended_and_sorted()
               "sorted: LB_SELECTSTRING selects the first match");
     CHECK_MSG(send(lb, LB_FINDSTRING, -1, (LPARAM) "x") == LB_ERR, "sorted: no match");
     DestroyWindow(lb);
+}
+
+// What a list box answers of itself, whatever its items.
+void test_listbox_answers()
+{
+    HWND lb = child("listbox", LBS_USETABSTOPS, 14);
+    CHECK_MSG(send(lb, WM_GETDLGCODE) == (DLGC_WANTARROWS | DLGC_WANTCHARS),
+              "a list box wants the arrow keys and characters");
+    CHECK_MSG(send(lb, LB_GETHORIZONTALEXTENT) == 0, "a new list box scrolls no width");
+    int stops[2] = {10, 30};
+    CHECK_MSG(send(lb, LB_SETTABSTOPS, 2, (LPARAM)stops) == TRUE, "LB_SETTABSTOPS of two stops: TRUE");
+    CHECK_MSG(send(lb, LB_SETTABSTOPS, 0, 0) == TRUE, "LB_SETTABSTOPS 0, the default stops: TRUE");
+    DestroyWindow(lb);
+
+    // A key that the list box handles, moving the selection, the caret
+    // alone or nothing, is answered 0.
+    struct key_case {
+        DWORD style;
+        WPARAM key;
+        int items;
+        const char *what;
+    };
+    const key_case keys[] = {
+        {0, VK_DOWN, 5, "single, DOWN"},
+        {0, VK_END, 5, "single, END"},
+        {0, VK_F1, 5, "single, a key that moves nothing"},
+        {0, VK_DOWN, 0, "single and empty, DOWN"},
+        {LBS_MULTIPLESEL, VK_DOWN, 5, "multiple, DOWN (the caret alone)"},
+        {LBS_MULTIPLESEL, VK_NEXT, 5, "multiple, NEXT (the caret alone)"},
+        {LBS_MULTIPLESEL, VK_SPACE, 5, "multiple, SPACE"},
+        {LBS_EXTENDEDSEL, VK_HOME, 5, "extended, HOME"},
+        {LBS_EXTENDEDSEL, VK_SPACE, 5, "extended, SPACE"},
+    };
+    for (const key_case &c : keys) {
+        lb = child("listbox", c.style, 15);
+        fill(lb, c.items);
+        send(lb, LB_SETCARETINDEX, c.items / 2);
+        CHECK_MSG(send(lb, WM_KEYDOWN, c.key, 1) == 0, std::string("WM_KEYDOWN answered 0: ") + c.what);
+        DestroyWindow(lb);
+    }
+}
+
+// Each change of the selection is drawn: by the time the list box is
+// painted up to date it has asked its parent for colours again.
+void test_listbox_redraws()
+{
+    HWND shown = CreateWindowExA(0, parent_class, "shown", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, 0, 0, instance,
+                                 NULL);
+    if (!CHECK(shown != 0))
+        return;
+    struct redraw_case {
+        DWORD style;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool draws;
+        const char *what;
+    };
+    const redraw_case cases[] = {
+        {LBS_MULTIPLESEL, LB_SETSEL, TRUE, 2, true, "LB_SETSEL of one item"},
+        {LBS_MULTIPLESEL, LB_SETSEL, TRUE, -1, true, "LB_SETSEL of every item"},
+        {LBS_EXTENDEDSEL, LB_SELITEMRANGE, TRUE, MAKELPARAM(1, 3), true, "LB_SELITEMRANGE"},
+        {LBS_EXTENDEDSEL, LB_SELITEMRANGEEX, 1, 3, true, "LB_SELITEMRANGEEX"},
+        {0, LB_SETCURSEL, 3, 0, true, "LB_SETCURSEL"},
+        {LBS_MULTIPLESEL, LB_GETSELCOUNT, 0, 0, false, "LB_GETSELCOUNT, which changes nothing"},
+    };
+    for (const redraw_case &c : cases) {
+        HWND lb = CreateWindowExA(0, "listbox", "", WS_CHILD | WS_VISIBLE | c.style, 0, 0, 100, 100, shown,
+                                  (HMENU)16, instance, NULL);
+        fill(lb, 5);
+        colours_of = lb;
+        UpdateWindow(lb);
+        std::string what = c.what;
+        CHECK_MSG(colour_asks > 0 && !GetUpdateRect(lb, NULL, FALSE), what + ": the list box was drawn first");
+        colour_asks = 0;
+        send(lb, c.message, c.wParam, c.lParam);
+        UpdateWindow(lb);
+        CHECK_MSG((colour_asks > 0) == c.draws, what + (c.draws ? ": drawn again" : ": not drawn again"));
+        colours_of = NULL;
+        colour_asks = 0;
+        DestroyWindow(lb);
+    }
+    DestroyWindow(shown);
 }
 
 // ---- buttons and statics ----------------------------------------------------------
@@ -497,6 +587,8 @@ int main()
     test_large_single();
     test_large_multiple();
     test_large_extended_and_sorted();
+    test_listbox_answers();
+    test_listbox_redraws();
     test_buttons();
     test_edit();
     test_character_sets();

@@ -1,7 +1,8 @@
 // A thread's message queue seen through its documented calls: messages
 // posted to the thread, the window and range filters of PeekMessage and
 // GetMessage (input included), GetQueueStatus's words, ReplyMessage and
-// InSendMessageEx in a send from another thread, the translation of
+// InSendMessageEx in a send from another thread, DispatchMessage of
+// another thread's window, the translation of
 // messages between ANSI and wide procedures, and the wake-up of a thread
 // waiting for messages when another thread invalidates its window.
 #include <windows.h>
@@ -516,6 +517,19 @@ DWORD WINAPI pump_main(void *arg)
     return 0;
 }
 
+// Starts a thread that pumps for its window; the window, NULL when it did
+// not come in time.
+HWND start_pump(HANDLE *thread)
+{
+    static HWND window;
+    window = NULL;
+    *thread = CreateThread(NULL, 0, pump_main, &window, 0, NULL);
+    DWORD start = GetTickCount();
+    while (!window && GetTickCount() - start < limit_ms)
+        Sleep(5);
+    return window;
+}
+
 void test_reply()
 {
     // Outside any send there is nobody to answer.
@@ -534,11 +548,8 @@ void test_reply()
     DestroyWindow(own);
 
     // A receiver on another thread replies early.
-    HWND remote = NULL;
-    HANDLE pump = CreateThread(NULL, 0, pump_main, &remote, 0, NULL);
-    DWORD start = GetTickCount();
-    while (!remote && GetTickCount() - start < limit_ms)
-        Sleep(5);
+    HANDLE pump;
+    HWND remote = start_pump(&pump);
     if (!CHECK_MSG(remote != NULL, "the receiver's window"))
         return;
     sender_has_result = CreateEventA(NULL, TRUE, FALSE, NULL);
@@ -564,6 +575,33 @@ void test_reply()
     CHECK_MSG((ismex_after & (ISMEX_SEND | ISMEX_REPLIED)) == (ISMEX_SEND | ISMEX_REPLIED),
               "InSendMessageEx after the reply: ISMEX_SEND | ISMEX_REPLIED, got " + hex(ismex_after));
     CloseHandle(sender_has_result);
+}
+
+// A message for another thread's window is not dispatched: that window's
+// procedure runs on its own thread only.
+void test_dispatch_to_other_thread()
+{
+    HANDLE pump;
+    HWND remote = start_pump(&pump);
+    if (!CHECK_MSG(remote != NULL, "the other thread's window"))
+        return;
+    MSG m = {};
+    m.hwnd = remote;
+    m.message = msg_pending;
+    m.wParam = 4;
+    SetLastError(0);
+    LRESULT r = DispatchMessageA(&m);
+    DWORD error = GetLastError();
+    CHECK_MSG(r == 0 && error == ERROR_MESSAGE_SYNC_ONLY,
+              "DispatchMessageA of another thread's window: 0, ERROR_MESSAGE_SYNC_ONLY, got " + std::to_string(r) +
+                  ", " + std::to_string(error));
+    SetLastError(0);
+    r = DispatchMessageW(&m);
+    error = GetLastError();
+    CHECK_MSG(r == 0 && error == ERROR_MESSAGE_SYNC_ONLY, "DispatchMessageW of it: the same");
+    CHECK_MSG(SendMessageA(remote, msg_pending, 4, 0) == 5, "a send to it is answered by its procedure");
+    PostMessageA(remote, WM_QUIT, 0, 0);
+    wait_or_die(pump, "the other thread");
 }
 
 // ---- A <-> W translation ---------------------------------------------------------
@@ -1153,6 +1191,7 @@ int main()
     test_input_filters();
     test_queue_status();
     test_reply();
+    test_dispatch_to_other_thread();
     test_translation();
     test_paint_retrieval();
     test_quit();

@@ -2,7 +2,8 @@
 // grandchildren, top-level and owned windows, before and after the Z order
 // changes; GetTopWindow; GetAncestor; window text read with no room for
 // it; control ids against menus, and the menus DestroyWindow takes with
-// it; what ShowWindow and SetWindowPos return, show and activate; and the
+// it; what ShowWindow and SetWindowPos return, show and activate; another
+// thread's window in the foreground; and the
 // previous values that SetWindowLong hands back.
 #include <windows.h>
 
@@ -557,12 +558,14 @@ BOOL CALLBACK enum_note(HWND hwnd, LPARAM param)
 struct other_window_thread {
     HANDLE ready, stop;
     HWND window;
+    DWORD style; // added to WS_POPUP
 };
 
 DWORD WINAPI window_thread_main(void *arg)
 {
     other_window_thread *o = (other_window_thread *)arg;
-    o->window = CreateWindowExA(0, class_name, "other", WS_POPUP, 0, 0, 5, 5, 0, 0, GetModuleHandleA(NULL), NULL);
+    o->window = CreateWindowExA(0, class_name, "other", WS_POPUP | o->style, 0, 0, 5, 5, 0, 0, GetModuleHandleA(NULL),
+                                NULL);
     SetEvent(o->ready);
     // Pumping, so that what this thread is sent is answered.
     for (int i = 0; i < 2000; i++) {
@@ -593,7 +596,7 @@ void test_enumeration()
     make('G', WS_CHILD, win('A'));
     make('O', WS_POPUP, win('P'));
     make('Y', WS_POPUP, 0);
-    other_window_thread o = {CreateEventA(NULL, FALSE, FALSE, NULL), CreateEventA(NULL, TRUE, FALSE, NULL), 0};
+    other_window_thread o = {CreateEventA(NULL, FALSE, FALSE, NULL), CreateEventA(NULL, TRUE, FALSE, NULL), 0, 0};
     HANDLE thread = CreateThread(NULL, 0, window_thread_main, &o, 0, NULL);
     CHECK(WaitForSingleObject(o.ready, 20000) == WAIT_OBJECT_0);
     win('T') = o.window;
@@ -781,6 +784,28 @@ void test_activation_returns()
     destroy_named();
 }
 
+// Another thread's window becomes the foreground window, but never this
+// thread's active window.
+void test_foreground_of_other_thread()
+{
+    other_window_thread o = {CreateEventA(NULL, FALSE, FALSE, NULL), CreateEventA(NULL, TRUE, FALSE, NULL), 0,
+                             WS_VISIBLE};
+    HANDLE thread = CreateThread(NULL, 0, window_thread_main, &o, 0, NULL);
+    if (!CHECK(WaitForSingleObject(o.ready, 20000) == WAIT_OBJECT_0))
+        return;
+    HWND a = make('A', WS_POPUP | WS_VISIBLE, 0);
+    CHECK_MSG(GetActiveWindow() == a && GetForegroundWindow() == a, "this thread's new window is in the foreground");
+    CHECK_MSG(SetForegroundWindow(o.window), "SetForegroundWindow of another thread's window");
+    CHECK_MSG(GetForegroundWindow() == o.window, "it is the foreground window");
+    CHECK_MSG(GetActiveWindow() != o.window, "and not this thread's active window");
+    SetEvent(o.stop);
+    WaitForSingleObject(thread, 20000);
+    CloseHandle(thread);
+    CloseHandle(o.ready);
+    CloseHandle(o.stop);
+    destroy_named();
+}
+
 void test_deferred_positions()
 {
     SetLastError(0);
@@ -915,7 +940,7 @@ void test_refusals()
     SetLastError(0);
     CHECK_MSG(!DestroyWindow(GetDesktopWindow()) && GetLastError() == ERROR_ACCESS_DENIED,
               "DestroyWindow of the desktop: ERROR_ACCESS_DENIED");
-    other_window_thread o = {CreateEventA(NULL, FALSE, FALSE, NULL), CreateEventA(NULL, TRUE, FALSE, NULL), 0};
+    other_window_thread o = {CreateEventA(NULL, FALSE, FALSE, NULL), CreateEventA(NULL, TRUE, FALSE, NULL), 0, 0};
     HANDLE thread = CreateThread(NULL, 0, window_thread_main, &o, 0, NULL);
     CHECK(WaitForSingleObject(o.ready, 20000) == WAIT_OBJECT_0);
     SetLastError(0);
@@ -1259,6 +1284,7 @@ int main()
     test_enumeration();
     test_find_window();
     test_activation_returns();
+    test_foreground_of_other_thread();
     test_deferred_positions();
     test_activate_other();
     test_created_active_and_hidden_focus();

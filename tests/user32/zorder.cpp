@@ -1,8 +1,8 @@
 // The Z order of top-level windows under SetWindowPos with every kind of
 // insert-after value, with topmost windows, owned windows and the shell
 // window; the Z order of children; WS_EX_TOPMOST, which only SetWindowPos
-// changes; the destruction of owners; and windows reparented across
-// threads.
+// changes (WM_STYLECHANGED included); the destruction of owners; and
+// windows reparented across threads.
 #include <windows.h>
 
 #include <stdio.h>
@@ -153,6 +153,47 @@ void test_exstyle_topmost()
     CHECK_MSG(GetWindowLongA(t, GWL_EXSTYLE) == (WS_EX_TOPMOST | WS_EX_TOOLWINDOW),
               "nor cleared by it, while the other bits change");
     CHECK_TEXT(top_order(), "TA", "and the order stays");
+    destroy_named();
+}
+
+// WM_STYLECHANGED carries the styles the window now has, so a request
+// for WS_EX_TOPMOST that SetWindowLong leaves out is left out there too.
+DWORD changed_new, changed_had;
+int changed_count;
+
+LRESULT CALLBACK style_noting_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_STYLECHANGED && wParam == (WPARAM)GWL_EXSTYLE) {
+        changed_count++;
+        changed_new = ((const STYLESTRUCT *)lParam)->styleNew;
+        changed_had = (DWORD)GetWindowLongA(hwnd, GWL_EXSTYLE);
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void test_exstyle_topmost_messages()
+{
+    make_named('A', 0, 0);
+    make_named('T', WS_EX_TOPMOST, 0);
+    const struct {
+        char letter;
+        DWORD value, result;
+        const char *what;
+    } cases[] = {
+        {'A', WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WS_EX_TOOLWINDOW, "WS_EX_TOPMOST asked of a plain window"},
+        {'T', WS_EX_TOOLWINDOW, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "WS_EX_TOPMOST left out for a topmost window"},
+    };
+    for (const auto &c : cases) {
+        HWND h = named[c.letter - 'A'];
+        SetWindowLongA(h, GWL_WNDPROC, (LONG)style_noting_proc);
+        changed_count = 0;
+        changed_new = changed_had = 0xFFFFFFFF;
+        SetWindowLongA(h, GWL_EXSTYLE, (LONG)c.value);
+        std::string what = c.what;
+        CHECK_MSG(changed_count == 1, what + ": one WM_STYLECHANGED");
+        CHECK_MSG(changed_new == c.result && changed_had == c.result,
+                  what + ": WM_STYLECHANGED tells the style the window has, got " + std::to_string(changed_new));
+    }
     destroy_named();
 }
 
@@ -387,6 +428,7 @@ int main()
     test_top_level_order();
     test_topmost_owners();
     test_exstyle_topmost();
+    test_exstyle_topmost_messages();
     test_shell_window();
     test_child_order();
     test_owner_destruction();
