@@ -94,16 +94,24 @@ std::u16string expand_tabs(HDC dc, const std::u16string &s, UINT format)
     TEXTMETRICW tm;
     GetTextMetricsW(dc, &tm);
     int stop = 8 * (tm.tmAveCharWidth ? tm.tmAveCharWidth : 8);
+    // A text's width is the sum of its characters' widths, so the width so
+    // far is kept as it grows: each run between tabs is measured once.
+    int space = extent(dc, u" ");
+    long long width = 0;
     std::u16string out;
+    size_t measured = 0; // out[0, measured) is counted in width
     for (char16_t c : s) {
         if (c != u'\t') {
             out.push_back(c);
             continue;
         }
-        int w = extent(dc, out);
-        do
+        width += extent(dc, out.substr(measured));
+        long long next = (width / stop + 1) * stop;
+        do {
             out.push_back(u' ');
-        while (extent(dc, out) < (w / stop + 1) * stop);
+            width += space;
+        } while (space > 0 && width < next);
+        measured = out.size();
     }
     return out;
 }

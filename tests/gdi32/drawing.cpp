@@ -196,6 +196,46 @@ void test_text()
     DeleteDC(dc);
 }
 
+// DT_EXPANDTABS: a tab becomes spaces up to the next stop, 8 average
+// character widths apart, however long the line is.
+void test_expanded_tabs()
+{
+    HDC dc = CreateCompatibleDC(NULL);
+    TEXTMETRICA tm;
+    GetTextMetricsA(dc, &tm);
+    const int stop = 8 * tm.tmAveCharWidth;
+    SIZE space;
+    GetTextExtentPoint32A(dc, " ", 1, &space);
+    std::string long_line;
+    for (int i = 0; i < 2000; i++)
+        long_line += i % 3 ? "x\t" : "word\t\t";
+    long_line += "end";
+    const std::string texts[] = {"\t", "a\tb", "a\tbb\t\tc", "abcdefghijklmnop\tz", "\t\tx", long_line};
+    for (const std::string &text : texts) {
+        // The width the stops give: each tab adds whole spaces until the
+        // width reaches the next stop past where the tab began.
+        long long width = 0;
+        for (char ch : text) {
+            if (ch == '\t') {
+                long long next = (width / stop + 1) * stop;
+                do
+                    width += space.cx;
+                while (width < next);
+                continue;
+            }
+            SIZE one;
+            GetTextExtentPoint32A(dc, &ch, 1, &one);
+            width += one.cx;
+        }
+        RECT r = {0, 0, 0, 0};
+        DrawTextA(dc, text.c_str(), (int)text.size(), &r, DT_SINGLELINE | DT_EXPANDTABS | DT_CALCRECT);
+        std::string what = text.size() > 20 ? "a line of 2,000 tabs and more" : "\"" + text + "\"";
+        CHECK_MSG(r.right == width, what + ": width " + std::to_string(r.right) + ", the stops give " +
+                                        std::to_string(width));
+    }
+    DeleteDC(dc);
+}
+
 void test_nowhere()
 {
     // A context with no bitmap draws nothing and reads nothing.
@@ -217,6 +257,7 @@ int main()
     test_edges();
     test_fonts();
     test_text();
+    test_expanded_tabs();
     test_nowhere();
     return check::summary("gdi32_drawing");
 }
