@@ -3,6 +3,7 @@
 // chunks of the highlight colour (one smooth bar with PBS_SMOOTH) in a
 // sunken frame.
 #include "comctl32.h"
+#include "layer_coords.h"
 
 namespace {
 
@@ -16,15 +17,17 @@ struct progress_state {
     HFONT font = nullptr;
 };
 
-int clamp(const progress_state &st, int pos)
+// A position worked out in 64 bits (a sum of the position and a delta or a
+// step need not fit an int), brought into the range.
+int clamp(const progress_state &st, long long pos)
 {
     int lo = st.low < st.high ? st.low : st.high;
     int hi = st.low < st.high ? st.high : st.low;
-    return pos < lo ? lo : pos > hi ? hi : pos;
+    return pos < lo ? lo : pos > hi ? hi : static_cast<int>(pos);
 }
 
 // Moves to a new position; the old one is the result.
-LRESULT move_to(HWND hwnd, progress_state &st, int pos)
+LRESULT move_to(HWND hwnd, progress_state &st, long long pos)
 {
     int old = st.pos;
     st.pos = clamp(st, pos);
@@ -64,8 +67,8 @@ void paint(HWND hwnd, const progress_state &st, DWORD style)
     InflateRect(&r, -1, -1);
     bool vertical = (style & PBS_VERTICAL) != 0;
     int length = vertical ? r.bottom - r.top : r.right - r.left;
-    int span = st.high - st.low;
-    int filled = span > 0 && length > 0 ? static_cast<int>(static_cast<long long>(st.pos - st.low) * length / span) : 0;
+    long long span = static_cast<long long>(st.high) - st.low, done = static_cast<long long>(st.pos) - st.low;
+    int filled = span > 0 && length > 0 ? static_cast<int>(done * length / span) : 0;
     if (style & PBS_SMOOTH) {
         RECT f = r;
         if (vertical)
@@ -125,7 +128,7 @@ LRESULT CALLBACK progress_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     case PBM_SETPOS:
         return move_to(hwnd, *st, static_cast<int>(wp));
     case PBM_DELTAPOS:
-        return move_to(hwnd, *st, st->pos + static_cast<int>(wp));
+        return move_to(hwnd, *st, static_cast<long long>(st->pos) + static_cast<int>(wp));
     case PBM_GETPOS:
         return st->pos;
     case PBM_SETSTEP: {
@@ -135,7 +138,7 @@ LRESULT CALLBACK progress_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     }
     case PBM_STEPIT: {
         // Past the end of the range the bar starts again from its low end.
-        int next = st->pos + st->step;
+        long long next = static_cast<long long>(st->pos) + st->step;
         int lo = st->low < st->high ? st->low : st->high;
         int hi = st->low < st->high ? st->high : st->low;
         if (next > hi)

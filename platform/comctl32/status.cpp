@@ -5,6 +5,7 @@
 // passes on when it changes size); CCS_NORESIZE leaves that to the
 // caller.  The window text is the text of part 0.
 #include "comctl32.h"
+#include "layer_coords.h"
 
 #include <vector>
 
@@ -38,8 +39,12 @@ int bar_height(HWND hwnd, const status_state &st)
     GetTextMetricsW(dc, &tm);
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
-    int h = tm.tmHeight + 2 * border_y + 2;
-    return h > st.min_height + 2 * border_y ? h : st.min_height + 2 * border_y;
+    long long font_height = tm.tmHeight + 2 * border_y + 2;
+    long long asked = static_cast<long long>(st.min_height) + 2 * border_y;
+    long long h = font_height > asked ? font_height : asked;
+    // No taller than a window can be, so that the bar still ends at its
+    // parent's bottom.
+    return h < LAYER_WINDOW_SIZE_MAX ? static_cast<int>(h) : LAYER_WINDOW_SIZE_MAX;
 }
 
 void place(HWND hwnd, status_state &st)
@@ -57,7 +62,9 @@ void place(HWND hwnd, status_state &st)
     st.placing = false;
 }
 
-// The rectangle of part i in the client area.
+// The rectangle of part i in the client area: from the end of the part
+// before it to its own right edge, cut at the bar's end; a part that starts
+// past its own right edge or the bar's end is empty, at its start.
 RECT part_rect(HWND hwnd, const status_state &st, int i)
 {
     RECT c;
@@ -65,12 +72,12 @@ RECT part_rect(HWND hwnd, const status_state &st, int i)
     RECT r = {c.left + border_x, c.top + border_y, c.right - border_x, c.bottom - border_y};
     if (st.is_simple)
         return r;
-    int left = r.left;
-    for (int k = 0; k < i; k++)
-        left = (st.rights[k] < 0 ? r.right : st.rights[k]) + border_between;
-    r.left = left;
+    if (i > 0)
+        r.left = clamp_int(static_cast<long long>(st.rights[i - 1] < 0 ? r.right : st.rights[i - 1]) + border_between);
     if (st.rights[i] >= 0 && st.rights[i] < r.right)
         r.right = st.rights[i];
+    if (r.right < r.left)
+        r.right = r.left;
     return r;
 }
 

@@ -17,6 +17,7 @@
 // pane's bottom edge with TCS_BOTTOM), buttons 3 pixels apart from the
 // top (or bottom).  A control without a parent notifies nobody.
 #include "comctl32.h"
+#include "layer_coords.h"
 
 #include <vector>
 
@@ -120,10 +121,10 @@ std::vector<RECT> layout(HWND hwnd, const tab_state &st)
     else
         top = buttons ? 0 : tab_offset;
     std::vector<RECT> rects;
-    int x = 0;
+    long long x = 0; // many wide items may pass the int range
     for (const tab_item &item : st.items) {
         int w = item_width(hwnd, st, item, style);
-        rects.push_back(RECT{x, top, x + w, top + h});
+        rects.push_back(clamped_rect(x, top, x + w, top + h));
         x += w + (buttons ? button_spacing : 0);
     }
     return rects;
@@ -134,19 +135,22 @@ void adjust_rect(HWND hwnd, const tab_state &st, BOOL larger, RECT *r)
 {
     DWORD style = style_of(hwnd);
     bool buttons = (style & TCS_BUTTONS) != 0;
-    int row = item_height(hwnd, st) + (buttons ? button_spacing : tab_offset);
-    int border = buttons ? 0 : 2 * GetSystemMetrics(SM_CXEDGE);
-    int sign = larger ? -1 : 1;
+    long long row = item_height(hwnd, st) + (buttons ? button_spacing : tab_offset);
+    long long border = buttons ? 0 : 2 * GetSystemMetrics(SM_CXEDGE);
+    long long sign = larger ? -1 : 1;
+    // The caller's edges may be anywhere in the int range.
+    long long left = r->left, top = r->top, right = r->right, bottom = r->bottom;
     if (style & TCS_BOTTOM)
-        r->bottom -= sign * row;
+        bottom -= sign * row;
     else
-        r->top += sign * row;
-    r->left += sign * border;
-    r->right -= sign * border;
+        top += sign * row;
+    left += sign * border;
+    right -= sign * border;
     if (style & TCS_BOTTOM)
-        r->top += sign * border;
+        top += sign * border;
     else
-        r->bottom -= sign * border;
+        bottom -= sign * border;
+    *r = clamped_rect(left, top, right, bottom);
 }
 
 int hit_test(HWND hwnd, const tab_state &st, POINT p, UINT *flags)

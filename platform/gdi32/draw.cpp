@@ -10,6 +10,7 @@
 #include "gdi32.h"
 
 #include "../common/layer.h"
+#include "../common/layer_coords.h"
 
 #include <cairo.h>
 #include <stdlib.h>
@@ -25,7 +26,9 @@ std::vector<RECT> to_target(const gdi_object *dc, const RECT &r)
     std::vector<RECT> pieces;
     if (!dc->target)
         return pieces;
-    RECT t = {r.left + dc->origin.x, r.top + dc->origin.y, r.right + dc->origin.x, r.bottom + dc->origin.y};
+    RECT t = clamped_rect(static_cast<long long>(r.left) + dc->origin.x, static_cast<long long>(r.top) + dc->origin.y,
+                          static_cast<long long>(r.right) + dc->origin.x,
+                          static_cast<long long>(r.bottom) + dc->origin.y);
     for (const RECT &c : dc->clip) {
         RECT p = {t.left > c.left ? t.left : c.left, t.top > c.top ? t.top : c.top,
                   t.right < c.right ? t.right : c.right, t.bottom < c.bottom ? t.bottom : c.bottom};
@@ -100,12 +103,13 @@ void draw_invert(gdi_object *dc, const RECT &r)
 
 void draw_argb(gdi_object *dc, int x0, int y0, int width, int height, const DWORD *argb)
 {
-    std::vector<RECT> pieces = to_target(dc, RECT{x0, y0, x0 + width, y0 + height});
+    std::vector<RECT> pieces = to_target(dc, clamped_rect(x0, y0, static_cast<long long>(x0) + width,
+                                                           static_cast<long long>(y0) + height));
     if (pieces.empty())
         return;
     pixel_store &s = *dc->target;
     std::lock_guard<std::mutex> guard(s.lock);
-    int ox = x0 + dc->origin.x, oy = y0 + dc->origin.y;
+    long long ox = static_cast<long long>(x0) + dc->origin.x, oy = static_cast<long long>(y0) + dc->origin.y;
     for (const RECT &t : pieces) {
         for (int y = t.top; y < t.bottom; y++) {
             unsigned *line = row(s, y);
@@ -137,31 +141,29 @@ void draw_line(gdi_object *dc, POINT from, POINT to, COLORREF color, int width)
         return;
     if (width < 1)
         width = 1;
-    if (from.y == to.y) {
-        RECT r = {from.x < to.x ? from.x : to.x + 1, from.y, from.x < to.x ? to.x : from.x + 1, from.y + width};
-        draw_fill(dc, r, color);
+    long long fx = from.x, fy = from.y, tx = to.x, ty = to.y;
+    if (fy == ty) {
+        draw_fill(dc, clamped_rect(fx < tx ? fx : tx + 1, fy, fx < tx ? tx : fx + 1, fy + width), color);
         return;
     }
-    if (from.x == to.x) {
-        RECT r = {from.x, from.y < to.y ? from.y : to.y + 1, from.x + width, from.y < to.y ? to.y : from.y + 1};
-        draw_fill(dc, r, color);
+    if (fx == tx) {
+        draw_fill(dc, clamped_rect(fx, fy < ty ? fy : ty + 1, fx + width, fy < ty ? ty : fy + 1), color);
         return;
     }
-    int dx = abs(to.x - from.x), sx = from.x < to.x ? 1 : -1;
-    int dy = -abs(to.y - from.y), sy = from.y < to.y ? 1 : -1;
-    int err = dx + dy;
-    POINT p = from;
-    while (p.x != to.x || p.y != to.y) {
-        RECT r = {p.x, p.y, p.x + width, p.y + width};
-        draw_fill(dc, r, color);
-        int e2 = 2 * err;
+    long long dx = tx > fx ? tx - fx : fx - tx, sx = fx < tx ? 1 : -1;
+    long long dy = -(ty > fy ? ty - fy : fy - ty), sy = fy < ty ? 1 : -1;
+    long long err = dx + dy;
+    long long px = fx, py = fy;
+    while (px != tx || py != ty) {
+        draw_fill(dc, clamped_rect(px, py, px + width, py + width), color);
+        long long e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
-            p.x += sx;
+            px += sx;
         }
         if (e2 <= dx) {
             err += dx;
-            p.y += sy;
+            py += sy;
         }
     }
 }
@@ -173,7 +175,8 @@ void draw_text(gdi_object *dc, int x, int y, const WCHAR *text, int length, cons
     if (!dc->target || length <= 0)
         return;
     const font_model &m = dc_font(dc);
-    RECT cell = {x, y, x + text_width(m, text, length), y + m.ascent + m.descent};
+    RECT cell = clamped_rect(x, y, static_cast<long long>(x) + text_width(m, text, length),
+                             static_cast<long long>(y) + m.ascent + m.descent);
     RECT area = cell;
     if (clip) {
         area.left = area.left > clip->left ? area.left : clip->left;
@@ -200,8 +203,8 @@ void draw_text(gdi_object *dc, int x, int y, const WCHAR *text, int length, cons
     cairo_set_font_size(cr, m.em);
     COLORREF c = dc->text_color;
     cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
-    double pen = x + dc->origin.x;
-    double baseline = y + dc->origin.y + m.ascent;
+    double pen = static_cast<double>(x) + dc->origin.x;
+    double baseline = static_cast<double>(y) + dc->origin.y + m.ascent;
     for (int i = 0; i < length; i++) {
         if (text[i] > 0x20) {
             std::string glyph;
@@ -212,9 +215,9 @@ void draw_text(gdi_object *dc, int x, int y, const WCHAR *text, int length, cons
         pen += char_advance(m, text[i]);
     }
     if (m.logfont.lfUnderline) {
-        RECT u = {cell.left + dc->origin.x, static_cast<LONG>(baseline) + 1, cell.right + dc->origin.x,
-                  static_cast<LONG>(baseline) + 2};
-        cairo_rectangle(cr, u.left, u.top, u.right - u.left, 1);
+        double left = static_cast<double>(cell.left) + dc->origin.x;
+        double right = static_cast<double>(cell.right) + dc->origin.x;
+        cairo_rectangle(cr, left, static_cast<double>(static_cast<long long>(baseline) + 1), right - left, 1);
         cairo_fill(cr);
     }
     cairo_destroy(cr);
@@ -224,9 +227,13 @@ void draw_text(gdi_object *dc, int x, int y, const WCHAR *text, int length, cons
         s.note_dirty(t);
 }
 
+// The one-pixel rectangle at (x, y); at the end of the int range it is
+// empty, and so outside every target.
+RECT pixel_at(int x, int y) { return clamped_rect(x, y, static_cast<long long>(x) + 1, static_cast<long long>(y) + 1); }
+
 bool read_pixel(gdi_object *dc, int x, int y, COLORREF &color)
 {
-    std::vector<RECT> pieces = to_target(dc, RECT{x, y, x + 1, y + 1});
+    std::vector<RECT> pieces = to_target(dc, pixel_at(x, y));
     if (pieces.empty())
         return false;
     pixel_store &s = *dc->target;
@@ -237,9 +244,9 @@ bool read_pixel(gdi_object *dc, int x, int y, COLORREF &color)
 
 bool write_pixel(gdi_object *dc, int x, int y, COLORREF color)
 {
-    if (to_target(dc, RECT{x, y, x + 1, y + 1}).empty())
+    if (to_target(dc, pixel_at(x, y)).empty())
         return false;
-    draw_fill(dc, RECT{x, y, x + 1, y + 1}, color);
+    draw_fill(dc, pixel_at(x, y), color);
     return true;
 }
 
@@ -277,8 +284,9 @@ BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    RECT r = {width >= 0 ? x : x + width, height >= 0 ? y : y + height, width >= 0 ? x + width : x,
-              height >= 0 ? y + height : y};
+    long long right = static_cast<long long>(x) + width, bottom = static_cast<long long>(y) + height;
+    RECT r = clamped_rect(width >= 0 ? x : right, height >= 0 ? y : bottom, width >= 0 ? right : x,
+                          height >= 0 ? bottom : y);
     COLORREF c;
     switch (rop) {
     case PATCOPY:
@@ -308,16 +316,17 @@ BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    long long l = left, t = top, r = right, b = bottom;
     COLORREF fill;
     if (brush_colour(d, fill))
-        draw_fill(d, RECT{left + 1, top + 1, right - 1, bottom - 1}, fill);
+        draw_fill(d, clamped_rect(l + 1, t + 1, r - 1, b - 1), fill);
     COLORREF c;
     int w;
     if (pen_of(d, c, w)) {
-        draw_fill(d, RECT{left, top, right, top + w}, c);
-        draw_fill(d, RECT{left, bottom - w, right, bottom}, c);
-        draw_fill(d, RECT{left, top, left + w, bottom}, c);
-        draw_fill(d, RECT{right - w, top, right, bottom}, c);
+        draw_fill(d, clamped_rect(l, t, r, t + w), c);
+        draw_fill(d, clamped_rect(l, b - w, r, b), c);
+        draw_fill(d, clamped_rect(l, t, l + w, b), c);
+        draw_fill(d, clamped_rect(r - w, t, r, b), c);
     }
     return TRUE;
 }

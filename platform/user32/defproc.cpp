@@ -391,10 +391,9 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
             if (w->style & WS_HSCROLL)
                 in.bottom += metric(SM_CYHSCROLL);
         }
-        r->left += in.left;
-        r->top += in.top;
-        r->right -= in.right;
-        r->bottom -= in.bottom;
+        // The rectangle is the sender's and may hold any edges.
+        *r = clamped_rect(static_cast<long long>(r->left) + in.left, static_cast<long long>(r->top) + in.top,
+                          static_cast<long long>(r->right) - in.right, static_cast<long long>(r->bottom) - in.bottom);
         if (r->right < r->left)
             r->right = r->left;
         if (r->bottom < r->top)

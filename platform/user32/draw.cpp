@@ -4,6 +4,7 @@
 #include "wm.h"
 #include "layer.h"
 #include "layer_gdi.h"
+#include "layer_coords.h"
 
 #include <vector>
 
@@ -18,40 +19,39 @@ HBRUSH real_brush(HBRUSH b)
     return b;
 }
 
+// A rectangle's width and height, which need not fit an int.
+int width_of(const RECT &r) { return clamp_int(static_cast<long long>(r.right) - r.left); }
+int height_of(const RECT &r) { return clamp_int(static_cast<long long>(r.bottom) - r.top); }
+
 bool fill(HDC dc, const RECT &r, HBRUSH brush)
 {
     HGDIOBJ old = SelectObject(dc, real_brush(brush));
     if (!old)
         return false;
-    PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, PATCOPY);
+    PatBlt(dc, r.left, r.top, width_of(r), height_of(r), PATCOPY);
     SelectObject(dc, old);
     return true;
 }
 
-void line(HDC dc, int left, int top, int right, int bottom, int colour)
+void line(HDC dc, long long left, long long top, long long right, long long bottom, int colour)
 {
-    fill(dc, RECT{left, top, right, bottom}, GetSysColorBrush(colour));
+    fill(dc, clamped_rect(left, top, right, bottom), GetSysColorBrush(colour));
 }
 
 // One ring of an edge: the colours of its top-left and bottom-right sides.
 void ring(HDC dc, RECT &r, UINT flags, int light, int dark)
 {
+    long long left = r.left, top = r.top, right = r.right, bottom = r.bottom;
     if (flags & BF_TOP)
-        line(dc, r.left, r.top, r.right, r.top + 1, light);
+        line(dc, left, top, right, top + 1, light);
     if (flags & BF_LEFT)
-        line(dc, r.left, r.top, r.left + 1, r.bottom, light);
+        line(dc, left, top, left + 1, bottom, light);
     if (flags & BF_BOTTOM)
-        line(dc, r.left, r.bottom - 1, r.right, r.bottom, dark);
+        line(dc, left, bottom - 1, right, bottom, dark);
     if (flags & BF_RIGHT)
-        line(dc, r.right - 1, r.top, r.right, r.bottom, dark);
-    if (flags & BF_TOP)
-        r.top++;
-    if (flags & BF_LEFT)
-        r.left++;
-    if (flags & BF_BOTTOM)
-        r.bottom--;
-    if (flags & BF_RIGHT)
-        r.right--;
+        line(dc, right - 1, top, right, bottom, dark);
+    r = clamped_rect((flags & BF_LEFT) ? left + 1 : left, (flags & BF_TOP) ? top + 1 : top,
+                     (flags & BF_RIGHT) ? right - 1 : right, (flags & BF_BOTTOM) ? bottom - 1 : bottom);
 }
 
 struct text_line {
@@ -94,16 +94,24 @@ std::u16string expand_tabs(HDC dc, const std::u16string &s, UINT format)
     TEXTMETRICW tm;
     GetTextMetricsW(dc, &tm);
     int stop = 8 * (tm.tmAveCharWidth ? tm.tmAveCharWidth : 8);
+    // A text's width is the sum of its characters' widths, so the width so
+    // far is kept as it grows: each run between tabs is measured once.
+    int space = extent(dc, u" ");
+    long long width = 0;
     std::u16string out;
+    size_t measured = 0; // out[0, measured) is counted in width
     for (char16_t c : s) {
         if (c != u'\t') {
             out.push_back(c);
             continue;
         }
-        int w = extent(dc, out);
-        do
+        width += extent(dc, out.substr(measured));
+        long long next = (width / stop + 1) * stop;
+        do {
             out.push_back(u' ');
-        while (extent(dc, out) < (w / stop + 1) * stop);
+            width += space;
+        } while (space > 0 && width < next);
+        measured = out.size();
     }
     return out;
 }
@@ -134,7 +142,7 @@ std::vector<text_line> layout(HDC dc, const std::u16string &text, const RECT &r,
         }
         paragraphs.push_back(cur);
     }
-    int limit = r.right - r.left;
+    int limit = width_of(r);
     std::vector<text_line> lines;
     for (const std::u16string &p : paragraphs) {
         std::u16string expanded = expand_tabs(dc, p, format);
@@ -248,38 +256,42 @@ int draw_text(HDC dc, const std::u16string &text, LPRECT rect, UINT format)
         int widest = 0;
         for (const text_line &l : lines)
             widest = l.width > widest ? l.width : widest;
-        rect->right = rect->left + widest;
-        rect->bottom = rect->top + total;
+        rect->right = clamp_int(static_cast<long long>(rect->left) + widest);
+        rect->bottom = clamp_int(static_cast<long long>(rect->top) + total);
         return total;
     }
-    int y = rect->top;
+    // Positions in 64 bits: the rectangle's edges may be anywhere.
+    long long left = rect->left, top = rect->top, right = rect->right, bottom = rect->bottom;
+    long long y = top;
     if (format & DT_SINGLELINE) {
         if (format & DT_VCENTER)
-            y = rect->top + (rect->bottom - rect->top - total) / 2;
+            y = top + (bottom - top - total) / 2;
         else if (format & DT_BOTTOM)
-            y = rect->bottom - total;
+            y = bottom - total;
     }
     UINT options = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
     for (const text_line &l : lines) {
-        int x = rect->left;
+        long long x = left;
         if (format & DT_CENTER)
-            x = rect->left + (rect->right - rect->left - l.width) / 2;
+            x = left + (right - left - l.width) / 2;
         else if (format & DT_RIGHT)
-            x = rect->right - l.width;
-        ExtTextOutW(dc, x, y, options, rect, l.text.data(), static_cast<UINT>(l.text.size()), nullptr);
+            x = right - l.width;
+        ExtTextOutW(dc, clamp_int(x), clamp_int(y), options, rect, l.text.data(), static_cast<UINT>(l.text.size()),
+                    nullptr);
         if (l.underline >= 0) {
             int before = extent(dc, l.text.substr(0, static_cast<size_t>(l.underline)));
             int w = extent(dc, l.text.substr(static_cast<size_t>(l.underline), 1));
             HPEN pen = CreatePen(PS_SOLID, 1, GetTextColor(dc));
             HGDIOBJ old = SelectObject(dc, pen);
-            MoveToEx(dc, x + before, y + tm.tmAscent + 1, nullptr);
-            LineTo(dc, x + before + w, y + tm.tmAscent + 1);
+            int under = clamp_int(y + tm.tmAscent + 1);
+            MoveToEx(dc, clamp_int(x + before), under, nullptr);
+            LineTo(dc, clamp_int(x + before + w), under);
             SelectObject(dc, old);
             DeleteObject(pen);
         }
         y += height;
     }
-    return (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)) ? y - rect->top : total;
+    return (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)) ? clamp_int(y - top) : total;
 }
 
 } // namespace
@@ -314,6 +326,8 @@ int WINAPI FrameRect(HDC dc, const RECT *rect, HBRUSH brush)
     const RECT &r = *rect;
     if (r.right <= r.left || r.bottom <= r.top)
         return 1;
+    // An edge one pixel in from the other never passes the int range,
+    // since the rectangle is not empty.
     bool ok = fill(dc, RECT{r.left, r.top, r.right, r.top + 1}, brush);
     fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, brush);
     fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, brush);
@@ -325,7 +339,7 @@ BOOL WINAPI InvertRect(HDC dc, const RECT *rect)
 {
     if (!rect)
         return FALSE;
-    return PatBlt(dc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, DSTINVERT);
+    return PatBlt(dc, rect->left, rect->top, width_of(*rect), height_of(*rect), DSTINVERT);
 }
 
 // A dotted frame, drawn by inverting, so that a second call takes it away.
@@ -333,16 +347,16 @@ BOOL WINAPI DrawFocusRect(HDC dc, const RECT *rect)
 {
     if (!rect)
         return FALSE;
-    const RECT &r = *rect;
-    for (int x = r.left; x < r.right; x += 2) {
-        PatBlt(dc, x, r.top, 1, 1, DSTINVERT);
-        if (r.bottom - 1 > r.top)
-            PatBlt(dc, x, r.bottom - 1, 1, 1, DSTINVERT);
+    const long long left = rect->left, top = rect->top, right = rect->right, bottom = rect->bottom;
+    for (long long x = left; x < right; x += 2) {
+        PatBlt(dc, static_cast<int>(x), static_cast<int>(top), 1, 1, DSTINVERT);
+        if (bottom - 1 > top)
+            PatBlt(dc, static_cast<int>(x), static_cast<int>(bottom - 1), 1, 1, DSTINVERT);
     }
-    for (int y = r.top + 2; y < r.bottom - 1; y += 2) {
-        PatBlt(dc, r.left, y, 1, 1, DSTINVERT);
-        if (r.right - 1 > r.left)
-            PatBlt(dc, r.right - 1, y, 1, 1, DSTINVERT);
+    for (long long y = top + 2; y < bottom - 1; y += 2) {
+        PatBlt(dc, static_cast<int>(left), static_cast<int>(y), 1, 1, DSTINVERT);
+        if (right - 1 > left)
+            PatBlt(dc, static_cast<int>(right - 1), static_cast<int>(y), 1, 1, DSTINVERT);
     }
     return TRUE;
 }

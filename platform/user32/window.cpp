@@ -198,7 +198,7 @@ HWND create_window(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name,
     // A window that a topmost window owns is topmost too.
     if (wnd *o = find_wnd(owner); o && (o->ex_style & WS_EX_TOPMOST))
         w->ex_style |= WS_EX_TOPMOST;
-    w->window_rect = {cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy};
+    w->window_rect = window_box(cs.x, cs.y, cs.cx, cs.cy);
     w->client_rect = w->window_rect;
     if (!allocate(w)) {
         delete w;
@@ -230,7 +230,7 @@ HWND create_window(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name,
         lock.lock();
         if (!find_wnd(hwnd))
             return nullptr;
-        w->window_rect = {cs.x, cs.y, cs.x + (cs.cx < 0 ? 0 : cs.cx), cs.y + (cs.cy < 0 ? 0 : cs.cy)};
+        w->window_rect = window_box(cs.x, cs.y, cs.cx, cs.cy);
         w->client_rect = w->window_rect;
         lock.unlock();
     }
@@ -255,12 +255,7 @@ HWND create_window(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name,
             cx = mmi.ptMinTrackSize.x;
         if (cy < mmi.ptMinTrackSize.y)
             cy = mmi.ptMinTrackSize.y;
-        if (cx < 0)
-            cx = 0;
-        if (cy < 0)
-            cy = 0;
-        w->window_rect.right = w->window_rect.left + cx;
-        w->window_rect.bottom = w->window_rect.top + cy;
+        w->window_rect = window_box(w->window_rect.left, w->window_rect.top, cx, cy);
         w->client_rect = w->window_rect;
         lock.unlock();
     }
@@ -286,11 +281,7 @@ HWND create_window(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name,
     lock.lock();
     if (!find_wnd(hwnd))
         return nullptr;
-    if (rc.right < rc.left)
-        rc.right = rc.left;
-    if (rc.bottom < rc.top)
-        rc.bottom = rc.top;
-    w->client_rect = rc;
+    w->client_rect = window_box(rc);
     lock.unlock();
 
     if (send_message(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs), unicode) == -1) {
@@ -1120,8 +1111,8 @@ BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point)
     if (!w || !point)
         return FALSE;
     POINT o = client_origin(w);
-    point->x += o.x;
-    point->y += o.y;
+    point->x = clamp_int(static_cast<long long>(point->x) + o.x);
+    point->y = clamp_int(static_cast<long long>(point->y) + o.y);
     return TRUE;
 }
 
@@ -1132,8 +1123,8 @@ BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point)
     if (!w || !point)
         return FALSE;
     POINT o = client_origin(w);
-    point->x -= o.x;
-    point->y -= o.y;
+    point->x = clamp_int(static_cast<long long>(point->x) - o.x);
+    point->y = clamp_int(static_cast<long long>(point->y) - o.y);
     return TRUE;
 }
 
@@ -1155,8 +1146,8 @@ int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
     }
     int dx = a.x - b.x, dy = a.y - b.y;
     for (UINT i = 0; points && i < count; i++) {
-        points[i].x += dx;
-        points[i].y += dy;
+        points[i].x = clamp_int(static_cast<long long>(points[i].x) + dx);
+        points[i].y = clamp_int(static_cast<long long>(points[i].y) + dy);
     }
     return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
 }

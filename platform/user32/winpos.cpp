@@ -17,8 +17,6 @@ namespace {
 
 HWND foreground = nullptr;
 
-int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 // Adds a part of the client area (`r` in client coordinates, or null for
 // all of it) to the update region, which is kept as its bounding
 // rectangle; false when the part lies outside the client area.
@@ -221,10 +219,10 @@ BOOL set_window_pos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT fl
         top_level = is_top_level(w);
         thick = (w->style & WS_THICKFRAME) || !(w->style & (WS_CHILD | WS_POPUP));
     }
-    x = clamp(x, -32768, 32767);
-    y = clamp(y, -32768, 32767);
-    cx = clamp(cx, 0, 32767);
-    cy = clamp(cy, 0, 32767);
+    x = window_coord(x);
+    y = window_coord(y);
+    cx = window_size(cx);
+    cy = window_size(cy);
     if (flags & SWP_NOMOVE) {
         x = old_window.left;
         y = old_window.top;
@@ -267,18 +265,12 @@ BOOL set_window_pos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT fl
     }
     flags = pos.flags;
 
-    // What really changes.
-    RECT new_window = {pos.x, pos.y, pos.x + (pos.cx < 0 ? 0 : pos.cx), pos.y + (pos.cy < 0 ? 0 : pos.cy)};
-    if (flags & SWP_NOMOVE) {
-        new_window.left = old_window.left;
-        new_window.top = old_window.top;
-        new_window.right = new_window.left + pos.cx;
-        new_window.bottom = new_window.top + pos.cy;
-    }
-    if (flags & SWP_NOSIZE) {
-        new_window.right = new_window.left + (old_window.right - old_window.left);
-        new_window.bottom = new_window.top + (old_window.bottom - old_window.top);
-    }
+    // What really changes.  The procedure may have written any place or
+    // size; the window takes them in the manager's ranges.
+    RECT new_window = window_box((flags & SWP_NOMOVE) ? old_window.left : pos.x,
+                                 (flags & SWP_NOMOVE) ? old_window.top : pos.y,
+                                 (flags & SWP_NOSIZE) ? old_window.right - old_window.left : pos.cx,
+                                 (flags & SWP_NOSIZE) ? old_window.bottom - old_window.top : pos.cy);
     bool moved = new_window.left != old_window.left || new_window.top != old_window.top;
     bool sized = (new_window.right - new_window.left) != (old_window.right - old_window.left) ||
                  (new_window.bottom - new_window.top) != (old_window.bottom - old_window.top);
@@ -315,14 +307,11 @@ BOOL set_window_pos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT fl
         send_message(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&p), false);
         if (!IsWindow(hwnd))
             return FALSE;
-        new_client = p.rgrc[0];
-        if (new_client.right < new_client.left)
-            new_client.right = new_client.left;
-        if (new_client.bottom < new_client.top)
-            new_client.bottom = new_client.top;
+        new_client = window_box(p.rgrc[0]);
     } else {
         int dx = new_window.left - old_window.left, dy = new_window.top - old_window.top;
-        new_client = {old_client.left + dx, old_client.top + dy, old_client.right + dx, old_client.bottom + dy};
+        new_client = window_box(RECT{old_client.left + dx, old_client.top + dy, old_client.right + dx,
+                                     old_client.bottom + dy});
     }
     bool client_moved = new_client.left != old_client.left || new_client.top != old_client.top;
     bool client_sized = (new_client.right - new_client.left) != (old_client.right - old_client.left) ||

@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include "layer_coords.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -308,6 +310,37 @@ void post_input(thread_state *t, const MSG &m);
 // A visible window of the thread that owes a WM_PAINT: `filter` or one of
 // its descendants when `filter` is given.  Lock held.
 HWND window_to_paint(DWORD tid, HWND filter);
+
+// ---- coordinates ------------------------------------------------------------
+
+// Every window rectangle the manager keeps, window or client, has its left
+// and top within -32768...32767 and its width and height within 0...32767,
+// whatever a caller or a procedure asked for (see "Coordinates" in
+// docs/window-manager.md).  So no edge overflows, no rectangle is inverted,
+// and sums and differences of a few of them fit an int.
+inline int window_coord(long long v)
+{
+    return v < LAYER_WINDOW_COORD_MIN ? LAYER_WINDOW_COORD_MIN
+           : v > LAYER_WINDOW_COORD_MAX ? LAYER_WINDOW_COORD_MAX
+                                        : static_cast<int>(v);
+}
+inline int window_size(long long v)
+{
+    return v < 0 ? 0 : v > LAYER_WINDOW_SIZE_MAX ? LAYER_WINDOW_SIZE_MAX : static_cast<int>(v);
+}
+// The rectangle of a place and a size, each brought into its range.
+inline RECT window_box(long long x, long long y, long long cx, long long cy)
+{
+    int left = window_coord(x), top = window_coord(y);
+    return RECT{left, top, left + window_size(cx), top + window_size(cy)};
+}
+// A rectangle a procedure gave back, brought into the ranges the same way:
+// its left and top as the place, its width and height as the size.
+inline RECT window_box(const RECT &r)
+{
+    return window_box(r.left, r.top, static_cast<long long>(r.right) - r.left,
+                      static_cast<long long>(r.bottom) - r.top);
+}
 
 // ---- positions, activation, focus ----------------------------------------
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <limits.h>
 #include <stdio.h>
 
 #include <string>
@@ -79,6 +80,47 @@ void test_progress()
     DestroyWindow(bar);
 }
 
+// Deltas and steps of any size: the new position is worked out without
+// overflow and stops at the end it goes towards; a range as wide as an int
+// paints.
+void test_progress_extremes()
+{
+    const struct {
+        int low, high, pos;
+        UINT message; // PBM_DELTAPOS, or PBM_STEPIT with `arg` as the step
+        int arg;
+        int expect;
+        const char *what;
+    } cases[] = {
+        {0, 100, 50, PBM_DELTAPOS, INT_MAX, 100, "PBM_DELTAPOS(0x7FFFFFFF) stops at the high end"},
+        {-100, 100, -50, PBM_DELTAPOS, INT_MIN, -100, "PBM_DELTAPOS(INT_MIN) stops at the low end"},
+        {INT_MIN, INT_MAX, INT_MAX, PBM_DELTAPOS, 1, INT_MAX, "one past INT_MAX stays at INT_MAX"},
+        {0, 100, 50, PBM_STEPIT, INT_MAX, 100, "a step of INT_MAX wraps and stops at the high end"},
+        {-100, 100, -50, PBM_STEPIT, INT_MIN, -100, "a step of INT_MIN wraps and stops at the low end"},
+    };
+    HWND bar = child(PROGRESS_CLASSA, PBS_SMOOTH, 2);
+    for (const auto &c : cases) {
+        send(bar, PBM_SETRANGE32, (WPARAM)c.low, (LPARAM)c.high);
+        send(bar, PBM_SETPOS, (WPARAM)c.pos);
+        if (c.message == PBM_STEPIT)
+            send(bar, PBM_SETSTEP, (WPARAM)c.arg);
+        LRESULT old = send(bar, c.message, c.message == PBM_DELTAPOS ? (WPARAM)c.arg : 0);
+        CHECK_MSG(old == c.pos, std::string(c.what) + ": the old position comes back");
+        LRESULT now = send(bar, PBM_GETPOS);
+        CHECK_MSG(now == c.expect, std::string(c.what) + ": " + std::to_string(now));
+    }
+    // The bar's length over the widest range, in both styles.
+    send(bar, PBM_SETRANGE32, (WPARAM)INT_MIN, (LPARAM)INT_MAX);
+    send(bar, PBM_SETPOS, 0);
+    send(bar, WM_PAINT);
+    SetWindowLongA(bar, GWL_STYLE, GetWindowLongA(bar, GWL_STYLE) & ~PBS_SMOOTH);
+    send(bar, WM_PAINT);
+    PBRANGE range;
+    send(bar, PBM_GETRANGE, TRUE, (LPARAM)&range);
+    CHECK(range.iLow == INT_MIN && range.iHigh == INT_MAX && send(bar, PBM_GETPOS) == 0);
+    DestroyWindow(bar);
+}
+
 void test_status()
 {
     RECT pr;
@@ -122,6 +164,51 @@ void test_status()
     CHECK(!send(status, SB_SETTEXTA, 7, (LPARAM) "none"));
     DestroyWindow(status);
     SetWindowPos(parent, NULL, 0, 0, 300, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Part edges and heights at the ends of the int range: no part comes back
+// with a negative start or inverted, and a bar asked to be taller than a
+// window can be is as tall as one can be, along the parent's bottom.
+void test_status_extremes()
+{
+    HWND status = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, (HMENU)3001,
+                                  NULL, NULL);
+    RECT bar;
+    GetClientRect(status, &bar);
+    const struct {
+        int rights[2];
+        int left; // where part 1 starts (and ends)
+        const char *what;
+    } cases[] = {
+        {{INT_MAX, -1}, INT_MAX, "after a part to INT_MAX"},
+        {{1000, -1}, 1002, "after a part past the bar's end"},
+        {{50, 20}, 52, "a part whose right edge is before its start"},
+    };
+    for (const auto &c : cases) {
+        CHECK(send(status, SB_SETPARTS, 2, (LPARAM)c.rights));
+        RECT part = {0, 0, 0, 0};
+        CHECK(send(status, SB_GETRECT, 1, (LPARAM)&part));
+        CHECK_MSG(part.left == c.left && part.right == part.left,
+                  std::string(c.what) + ": part 1 is empty at its start, got " + std::to_string(part.left) + ".." +
+                      std::to_string(part.right));
+        CHECK(send(status, SB_GETRECT, 0, (LPARAM)&part) && part.left == 0 && part.right >= part.left);
+    }
+
+    RECT pr;
+    GetClientRect(parent, &pr);
+    send(status, SB_SETMINHEIGHT, INT_MAX);
+    send(status, WM_SIZE, 0, 0);
+    RECT r;
+    GetWindowRect(status, &r);
+    MapWindowPoints(NULL, parent, (POINT *)&r, 2);
+    CHECK_MSG(r.bottom - r.top == 32767 && r.bottom == pr.bottom && r.right == pr.right,
+              "SB_SETMINHEIGHT(INT_MAX): the tallest bar, along the bottom, got " + std::to_string(r.top) + "," +
+                  std::to_string(r.bottom));
+    send(status, SB_SETMINHEIGHT, 0);
+    send(status, WM_SIZE, 0, 0);
+    GetWindowRect(status, &r);
+    CHECK_MSG(r.bottom - r.top == 22, "and back to the font's height");
+    DestroyWindow(status);
 }
 
 void insert(HWND tab, int index, const char *text, int image = -1)
@@ -203,6 +290,39 @@ void test_tab_layout()
     ImageList_Destroy(list);
 }
 
+// TCM_ADJUSTRECT of rectangles at the ends of the int range: each edge
+// stops at the end of the range, and nothing comes back inverted.
+void test_tab_adjust_extremes()
+{
+    HWND tab = child(WC_TABCONTROLA, 0, 7);
+    insert(tab, 0, "One");
+    const int row = 22 + 2, border = 2 * GetSystemMetrics(SM_CXEDGE);
+    const struct {
+        DWORD style;
+        BOOL larger;
+        RECT in, out;
+        const char *what;
+    } cases[] = {
+        {0, TRUE, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, "the widest, larger"},
+        {TCS_BOTTOM, TRUE, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+         "the widest, larger, TCS_BOTTOM"},
+        {0, FALSE, {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+         {INT_MIN + border, INT_MIN + row, INT_MAX - border, INT_MAX - border}, "the widest, smaller"},
+        {0, TRUE, {INT_MAX - 1, INT_MAX - 1, INT_MAX, INT_MAX},
+         {INT_MAX - 1 - border, INT_MAX - 1 - row, INT_MAX, INT_MAX}, "at the high end, larger"},
+    };
+    for (const auto &c : cases) {
+        SetWindowLongA(tab, GWL_STYLE, (GetWindowLongA(tab, GWL_STYLE) & ~TCS_BOTTOM) | c.style);
+        RECT r = c.in;
+        send(tab, TCM_ADJUSTRECT, c.larger, (LPARAM)&r);
+        char got[96], want[96];
+        snprintf(got, sizeof(got), "%ld,%ld,%ld,%ld", r.left, r.top, r.right, r.bottom);
+        snprintf(want, sizeof(want), "%ld,%ld,%ld,%ld", c.out.left, c.out.top, c.out.right, c.out.bottom);
+        CHECK_TEXT(std::string(got), want, c.what);
+    }
+    DestroyWindow(tab);
+}
+
 void test_tab_selection()
 {
     HWND tab = child(WC_TABCONTROLA, 0, 6);
@@ -267,8 +387,11 @@ int main()
     if (!CHECK(parent != NULL))
         return check::summary("comctl32_controls");
     test_progress();
+    test_progress_extremes();
     test_status();
+    test_status_extremes();
     test_tab_layout();
+    test_tab_adjust_extremes();
     test_tab_selection();
     test_image_lists();
     DestroyWindow(parent);

@@ -4,6 +4,8 @@
 // bitmap draws nowhere; fonts are measured by their model.
 #include <windows.h>
 
+#include <limits.h>
+
 #include <string>
 
 #include "check.h"
@@ -196,6 +198,116 @@ void test_text()
     DeleteDC(dc);
 }
 
+// Edges, sizes and points at the ends of the int range: what lies inside
+// the bitmap is drawn as a smaller rectangle would draw it, and no
+// rectangle comes back inverted or wrapped round.
+void test_extreme_edges()
+{
+    canvas c(6, 6);
+    HBRUSH brush = CreateSolidBrush(red);
+    RECT wide = {-10, 0, INT_MAX, 1};
+    FillRect(c.dc, &wide, brush);
+    CHECK_TEXT(c.row(0, 0, 6), "rrrrrr", "FillRect from -10 to INT_MAX");
+    HGDIOBJ old_brush = SelectObject(c.dc, brush);
+    PatBlt(c.dc, 2, 1, INT_MAX, 1, PATCOPY);
+    CHECK_TEXT(c.row(1, 0, 6), "..rrrr", "PatBlt INT_MAX wide");
+    MoveToEx(c.dc, INT_MAX, 2, NULL);
+    LineTo(c.dc, 0, 2);
+    CHECK_TEXT(c.row(2, 0, 6), ".#####", "a line from INT_MAX back to 0");
+    MoveToEx(c.dc, 5, INT_MAX, NULL);
+    LineTo(c.dc, 5, 3);
+    CHECK_TEXT(c.row(4, 4, 6), ".#", "a line from INT_MAX up");
+    // A rectangle whose right edge is INT_MIN draws its left side alone.
+    Rectangle(c.dc, 1, 3, INT_MIN, 6);
+    CHECK_TEXT(c.row(4, 0, 5), ".#...", "Rectangle to INT_MIN");
+    SelectObject(c.dc, old_brush);
+    DeleteObject(brush);
+    CHECK_MSG(SetPixel(c.dc, INT_MAX, INT_MAX, red) == (COLORREF)-1 && GetPixel(c.dc, INT_MAX, 0) == CLR_INVALID,
+              "a pixel at INT_MAX is outside");
+    SetBkMode(c.dc, OPAQUE);
+    CHECK(TextOutA(c.dc, INT_MAX - 2, INT_MAX - 2, "Stop", 4));
+    RECT frame = {INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    CHECK(FrameRect(c.dc, &frame, (HBRUSH)GetStockObject(BLACK_BRUSH)));
+    CHECK(InvertRect(c.dc, &frame));
+
+    HDC dc = CreateCompatibleDC(NULL);
+    const struct {
+        RECT in;
+        UINT format;
+        int height; // 0: not checked
+        RECT out;   // the rectangle after DT_CALCRECT
+        const char *what;
+    } texts[] = {
+        {{INT_MAX - 5, INT_MAX - 5, INT_MAX, INT_MAX}, DT_SINGLELINE, 16, {INT_MAX - 5, INT_MAX - 5, INT_MAX, INT_MAX},
+         "measured near INT_MAX"},
+        {{INT_MIN, 0, INT_MAX, 0}, DT_WORDBREAK, 16, {INT_MIN, 0, 0, 16}, "broken in the widest rectangle"},
+    };
+    for (const auto &t : texts) {
+        RECT r = t.in;
+        int h = DrawTextA(dc, "one two three four", -1, &r, t.format | DT_CALCRECT);
+        SIZE whole;
+        GetTextExtentPoint32A(dc, "one two three four", 18, &whole);
+        RECT want = t.out;
+        if (!want.right)
+            want.right = INT_MIN + whole.cx;
+        CHECK_MSG(h == t.height, std::string(t.what) + ": the height, got " + std::to_string(h));
+        CHECK_MSG(r.left == want.left && r.top == want.top && r.right == want.right && r.bottom == want.bottom,
+                  std::string(t.what) + ": the rectangle");
+        r = t.in;
+        CHECK_MSG(DrawTextA(dc, "one two three four", -1, &r, t.format | DT_CENTER) == t.height,
+                  std::string(t.what) + ": drawn centred");
+        CHECK_MSG(DrawTextA(dc, "one two three four", -1, &r, t.format | DT_RIGHT | DT_VCENTER) > 0,
+                  std::string(t.what) + ": drawn at the right");
+    }
+    RECT edge = {0, INT_MAX, 4, INT_MAX};
+    DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    CHECK_MSG(edge.left == 2 && edge.top == INT_MAX && edge.right == 2 && edge.bottom == INT_MAX - 2,
+              "BF_ADJUST stops at INT_MAX");
+    RECT focus = {INT_MAX - 3, INT_MAX - 3, INT_MAX, INT_MAX};
+    CHECK(DrawFocusRect(dc, &focus));
+    DeleteDC(dc);
+}
+
+// DT_EXPANDTABS: a tab becomes spaces up to the next stop, 8 average
+// character widths apart, however long the line is.
+void test_expanded_tabs()
+{
+    HDC dc = CreateCompatibleDC(NULL);
+    TEXTMETRICA tm;
+    GetTextMetricsA(dc, &tm);
+    const int stop = 8 * tm.tmAveCharWidth;
+    SIZE space;
+    GetTextExtentPoint32A(dc, " ", 1, &space);
+    std::string long_line;
+    for (int i = 0; i < 2000; i++)
+        long_line += i % 3 ? "x\t" : "word\t\t";
+    long_line += "end";
+    const std::string texts[] = {"\t", "a\tb", "a\tbb\t\tc", "abcdefghijklmnop\tz", "\t\tx", long_line};
+    for (const std::string &text : texts) {
+        // The width the stops give: each tab adds whole spaces until the
+        // width reaches the next stop past where the tab began.
+        long long width = 0;
+        for (char ch : text) {
+            if (ch == '\t') {
+                long long next = (width / stop + 1) * stop;
+                do
+                    width += space.cx;
+                while (width < next);
+                continue;
+            }
+            SIZE one;
+            GetTextExtentPoint32A(dc, &ch, 1, &one);
+            width += one.cx;
+        }
+        RECT r = {0, 0, 0, 0};
+        DrawTextA(dc, text.c_str(), (int)text.size(), &r, DT_SINGLELINE | DT_EXPANDTABS | DT_CALCRECT);
+        std::string what = text.size() > 20 ? "a line of 2,000 tabs and more" : "\"" + text + "\"";
+        CHECK_MSG(r.right == width, what + ": width " + std::to_string(r.right) + ", the stops give " +
+                                        std::to_string(width));
+    }
+    DeleteDC(dc);
+}
+
 void test_nowhere()
 {
     // A context with no bitmap draws nothing and reads nothing.
@@ -217,6 +329,8 @@ int main()
     test_edges();
     test_fonts();
     test_text();
+    test_extreme_edges();
+    test_expanded_tabs();
     test_nowhere();
     return check::summary("gdi32_drawing");
 }

@@ -4,6 +4,9 @@
 // errors).
 #include <windows.h>
 
+#include <limits.h>
+#include <stdio.h>
+
 #include <string>
 
 #include "check.h"
@@ -51,6 +54,46 @@ void test_hit_codes()
                         100, 300, 200, NULL, NULL, NULL, NULL);
     CHECK_MSG(hit(w, 300 - 3 - 2 - 8, 3 + 7) == HTCLOSE, "a tool window's close box in its small caption");
     CHECK(hit(w, 3 + 2 + 8, 10) == HTCAPTION);
+    DestroyWindow(w);
+}
+
+// DefWindowProc's WM_NCCALCSIZE of a rectangle anyone may send: the frame
+// comes off each edge without overflow, and the client rectangle never
+// comes back inverted; a window at the end of the coordinate range paints
+// its frame.
+void test_calc_extremes()
+{
+    HWND w = CreateWindowExA(0, "NonClientTest", "caption", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, NULL,
+                             NULL, NULL, NULL);
+    const int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
+    const int top = fy + GetSystemMetrics(SM_CYCAPTION);
+    const struct {
+        RECT in, out;
+        const char *what;
+    } cases[] = {
+        {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {INT_MIN + fx, INT_MIN + top, INT_MAX - fx, INT_MAX - fy}, "the widest"},
+        {{INT_MAX - 2, INT_MAX - 2, INT_MAX, INT_MAX}, {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, "at the high end"},
+        {{INT_MIN, INT_MIN, INT_MIN + 2, INT_MIN + 2}, {INT_MIN + fx, INT_MIN + top, INT_MIN + fx, INT_MIN + top},
+         "at the low end"},
+    };
+    for (const auto &c : cases) {
+        RECT r = c.in;
+        SendMessageA(w, WM_NCCALCSIZE, FALSE, (LPARAM)&r);
+        char got[96], want[96];
+        snprintf(got, sizeof(got), "%ld,%ld,%ld,%ld", r.left, r.top, r.right, r.bottom);
+        snprintf(want, sizeof(want), "%ld,%ld,%ld,%ld", c.out.left, c.out.top, c.out.right, c.out.bottom);
+        CHECK_TEXT(std::string(got), want, c.what);
+    }
+    DestroyWindow(w);
+
+    w = CreateWindowExA(WS_EX_CLIENTEDGE, "NonClientTest", "far", WS_OVERLAPPEDWINDOW | WS_VISIBLE, INT_MAX - 10,
+                        INT_MAX - 10, 300, 200, NULL, NULL, NULL, NULL);
+    RECT r, cr;
+    GetWindowRect(w, &r);
+    GetClientRect(w, &cr);
+    CHECK_MSG(r.right - r.left == 300 && r.bottom - r.top == 200 && cr.right > 0 && cr.bottom > 0,
+              "a window made near INT_MAX keeps its size");
+    SendMessageA(w, WM_NCPAINT, 1, 0);
     DestroyWindow(w);
 }
 
@@ -105,6 +148,7 @@ int main()
     cls.lpszClassName = "NonClientTest";
     RegisterClassA(&cls);
     test_hit_codes();
+    test_calc_extremes();
     test_close_box();
     test_message_boxes();
     return check::summary("user32_nonclient");

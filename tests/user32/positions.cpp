@@ -9,6 +9,7 @@
 // of points between windows, with bad handles.
 #include <windows.h>
 
+#include <limits.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -139,6 +140,8 @@ std::string filtered_moves(const std::string &log) { return filtered(log, {"show
 // When set, the procedure answers WM_NCCALCSIZE itself: a frame of
 // `own_frame` pixels on every side.
 int own_frame;
+// When set, the procedure answers WM_NCCALCSIZE with this client rectangle.
+const RECT *calc_answer;
 
 // The last records seen while logging: WM_WINDOWPOSCHANGING's (after the
 // edit), the WINDOWPOS that WM_NCCALCSIZE(TRUE) points at, and
@@ -150,6 +153,10 @@ LRESULT CALLBACK position_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     if (naming_next && !letter_of(hwnd)) {
         win(naming_next) = hwnd;
         naming_next = 0;
+    }
+    if (calc_answer && message == WM_NCCALCSIZE) {
+        *(wParam ? &((NCCALCSIZE_PARAMS *)lParam)->rgrc[0] : (RECT *)lParam) = *calc_answer;
+        return 0;
     }
     if (own_frame && message == WM_NCCALCSIZE) {
         RECT *r = wParam ? &((NCCALCSIZE_PARAMS *)lParam)->rgrc[0] : (RECT *)lParam;
@@ -448,6 +455,21 @@ void edit_place_and_size(WINDOWPOS *p)
     p->cy = 81;
 }
 
+// Places and sizes at the ends of the int range, which the window takes
+// within -32768...32767 and 0...32767.
+void edit_far_place(WINDOWPOS *p)
+{
+    p->x = INT_MAX - 10;
+    p->y = INT_MIN;
+    p->cx = 100;
+    p->cy = INT_MAX;
+}
+void edit_huge_size(WINDOWPOS *p)
+{
+    p->cx = INT_MAX;
+    p->cy = -5;
+}
+
 void test_windowpos_edits()
 {
     const struct {
@@ -462,6 +484,8 @@ void test_windowpos_edits()
         {SWP_NOSIZE, edit_place_and_size, "77,78,100,50", "a size written under SWP_NOSIZE is not taken"},
         {SWP_NOMOVE | SWP_NOSIZE, edit_place_and_size, "10,20,100,50", "nor both"},
         {0, edit_place_and_size, "77,78,79,81", "without them both are taken"},
+        {0, edit_far_place, "32767,-32768,100,32767", "a place near INT_MAX and INT_MIN written"},
+        {SWP_NOMOVE, edit_huge_size, "10,20,32767,0", "a size of INT_MAX by -5 written under SWP_NOMOVE"},
     };
     for (const auto &c : cases) {
         set_up_children();
@@ -1103,6 +1127,83 @@ void test_creation_places()
     destroy_named();
 }
 
+// ---- places and sizes at the ends of the int range ----------------------------
+
+// Whatever place or size a caller, WM_GETMINMAXINFO or WM_NCCALCSIZE
+// gives (WM_WINDOWPOSCHANGING's are in test_windowpos_edits), a window
+// takes it within -32768...32767 for the place and 0...32767 for the size:
+// its right and bottom never overflow and never come before its left and
+// top.
+void test_extreme_places()
+{
+    const struct {
+        DWORD style;
+        int x, y, cx, cy;
+        POINT min; // WM_GETMINMAXINFO's minimum track size, 0 for the default
+        const char *rect;
+        const char *what;
+    } made[] = {
+        {WS_POPUP, INT_MAX - 10, INT_MAX - 10, 100, 100, {0, 0}, "32767,32767,32867,32867", "made near INT_MAX"},
+        // INT_MIN itself is CW_USEDEFAULT.
+        {WS_POPUP, INT_MIN + 1, INT_MIN + 1, INT_MAX, INT_MAX, {0, 0}, "-32768,-32768,-1,-1",
+         "made just above INT_MIN, INT_MAX wide"},
+        {WS_POPUP, 0, 0, INT_MAX, 5, {0, 0}, "0,0,32767,5", "made INT_MAX wide"},
+        {WS_POPUP | WS_THICKFRAME, 10, 10, 100, 100, {INT_MAX, INT_MAX}, "10,10,32777,32777",
+         "made with a minimum track size of INT_MAX"},
+    };
+    for (const auto &c : made) {
+        min_track = c.min;
+        logging = true;
+        naming_next = 'T';
+        HWND t = CreateWindowExA(0, class_name, "t", c.style, c.x, c.y, c.cx, c.cy, 0, 0, GetModuleHandleA(NULL), NULL);
+        naming_next = 0;
+        logging = false;
+        min_track = {0, 0};
+        if (!CHECK_MSG(t != 0, std::string(c.what) + ": created"))
+            continue;
+        RECT r, cr;
+        GetWindowRect(t, &r);
+        CHECK_TEXT(rect_text(r), c.rect, c.what);
+        GetClientRect(t, &cr);
+        CHECK_MSG(cr.right >= 0 && cr.bottom >= 0 && cr.right <= r.right - r.left && cr.bottom <= r.bottom - r.top,
+                  std::string(c.what) + ": the client area lies inside, got " + rect_text(cr));
+        destroy_named();
+    }
+
+    // WM_GETMINMAXINFO asking for INT_MAX, and WM_NCCALCSIZE answering the
+    // widest client rectangle.
+    make('T', WS_POPUP | WS_THICKFRAME, 0, 10, 10, 100, 100, 0);
+    min_track = {INT_MAX, INT_MAX};
+    logging = true;
+    SetWindowPos(win('T'), 0, 0, 0, 50, 50, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    logging = false;
+    min_track = {0, 0};
+    RECT r;
+    GetWindowRect(win('T'), &r);
+    CHECK_TEXT(rect_text(r), "10,10,32777,32777", "a minimum track size of INT_MAX in SetWindowPos");
+    const RECT widest = {INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    calc_answer = &widest;
+    SetWindowPos(win('T'), 0, 0, 0, 200, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    calc_answer = nullptr;
+    GetClientRect(win('T'), &r);
+    CHECK_TEXT(rect_text(r), "0,0,32767,32767", "WM_NCCALCSIZE answers INT_MIN to INT_MAX");
+    destroy_named();
+
+    // Points near the ends of the range, mapped by a window at (10, 20).
+    make('Q', WS_POPUP, 0, 10, 20, 50, 50, 0);
+    POINT p = {INT_MAX - 5, INT_MIN + 5};
+    ClientToScreen(win('Q'), &p);
+    CHECK_MSG(p.x == INT_MAX && p.y == INT_MIN + 25, "ClientToScreen stops at INT_MAX");
+    p = {INT_MIN + 5, INT_MAX - 5};
+    ScreenToClient(win('Q'), &p);
+    CHECK_MSG(p.x == INT_MIN && p.y == INT_MAX - 25, "ScreenToClient stops at INT_MIN");
+    POINT pts[2] = {{INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}};
+    MapWindowPoints(win('Q'), NULL, pts, 2);
+    CHECK_MSG(pts[0].x == INT_MAX && pts[0].y == INT_MAX && pts[1].x == INT_MIN + 10 && pts[1].y == INT_MIN + 20,
+              "MapWindowPoints stops at the ends");
+    destroy_named();
+}
+
 // ---- client rectangles ------------------------------------------------------
 
 void test_client_rects()
@@ -1399,6 +1500,7 @@ int main()
     test_show_commands();
     test_own_frame();
     test_creation_places();
+    test_extreme_places();
     test_client_rects();
     test_mapping();
     test_bad_handles();
