@@ -3,7 +3,9 @@
 // refused.
 #include "comctl32.h"
 
+#include <exception>
 #include <mutex>
+#include <new>
 #include <set>
 
 struct _IMAGELIST {
@@ -34,9 +36,17 @@ HIMAGELIST WINAPI ImageList_Create(int cx, int cy, UINT flags, int initial, int 
 {
     if (cx <= 0 || cy <= 0 || initial < 0 || grow < 0)
         return nullptr;
-    HIMAGELIST list = new _IMAGELIST{cx, cy, flags, 0, grow ? grow : 1};
+    // No memory is NULL, not an exception.
+    HIMAGELIST list = new (std::nothrow) _IMAGELIST{cx, cy, flags, 0, grow ? grow : 1};
+    if (!list)
+        return nullptr;
     std::lock_guard<std::mutex> guard(lists_lock);
-    lists().insert(list);
+    try {
+        lists().insert(list);
+    } catch (const std::exception &) {
+        delete list;
+        return nullptr;
+    }
     return list;
 }
 

@@ -19,6 +19,7 @@
 #include "comctl32.h"
 #include "layer_coords.h"
 
+#include <exception>
 #include <vector>
 
 namespace {
@@ -258,8 +259,13 @@ LRESULT insert_item(HWND hwnd, tab_state &st, int index, UINT mask, const TCITEM
     if (index > static_cast<int>(st.items.size()))
         index = static_cast<int>(st.items.size());
     tab_item item;
-    take_item(item, mask, w, a);
-    st.items.insert(st.items.begin() + index, item);
+    // No memory for the item is the refusal, -1, not an exception.
+    try {
+        take_item(item, mask, w, a);
+        st.items.insert(st.items.begin() + index, item);
+    } catch (const std::exception &) {
+        return -1;
+    }
     if (st.selected >= index)
         st.selected++;
     if (st.focus >= index)

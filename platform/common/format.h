@@ -8,6 +8,7 @@
 
 #include <stdarg.h>
 #include <stddef.h>
+#include <stdint.h>
 
 /* Which conversions a format string may use: the C runtime's (flags
    "-+ #0", '*' widths, the floating conversions) or wsprintf's (flags
@@ -16,7 +17,8 @@
 enum class format_dialect { runtime, wsprintf };
 
 /* Where formatted characters go.  `count` is every character produced,
-   stored or not. */
+   stored or not; it stops at SIZE_MAX rather than wrap, so that a text
+   too long for a result stays too long however far it goes. */
 template <typename C> class format_sink {
 public:
     size_t count = 0;
@@ -24,7 +26,7 @@ public:
 
     void put(const C *text, size_t n)
     {
-        count += n;
+        count = n > SIZE_MAX - count ? SIZE_MAX : count + n;
         if (!failed && !write(text, n))
             failed = true;
     }

@@ -159,11 +159,14 @@ WCHAR composed_of(WCHAR base, WCHAR mark)
 bool is_nonspacing(WCHAR c) { return c >= 0x0300 && c <= 0x036F; }
 
 // Collects output units, counting them all and storing those that fit.
+// A count past INT_MAX, which the result cannot give, ends the conversion
+// as a short buffer does.
 template <class T> struct sink {
     T *buffer;
     int capacity; // 0: only count
     int count = 0;
     bool overflow = false;
+    bool too_long = false;
 
     void put(T unit)
     {
@@ -173,10 +176,19 @@ template <class T> struct sink {
                 return;
             }
             buffer[count] = unit;
+        } else if (count == 0x7FFFFFFF) {
+            overflow = too_long = true;
+            return;
         }
         count++;
     }
     int room() const { return capacity ? capacity - count : 0x7FFFFFFF; }
+    // After an overflow: 0, with the error that says which.
+    int refuse() const
+    {
+        SetLastError(too_long ? ERROR_ARITHMETIC_OVERFLOW : ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
 };
 
 // Decodes one UTF-8 sequence at s (n bytes left); returns the number of
@@ -312,10 +324,8 @@ extern "C" int WINAPI MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR mu
             }
         }
     }
-    if (out.overflow) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
+    if (out.overflow)
+        return out.refuse();
     return out.count;
 }
 
@@ -399,10 +409,8 @@ extern "C" int WINAPI WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR w
             }
             out.put(byte_of(c));
         }
-        if (out.overflow) {
-            SetLastError(ERROR_INSUFFICIENT_BUFFER);
-            return 0;
-        }
+        if (out.overflow)
+            return out.refuse();
         if (used_default_char)
             *used_default_char = used;
         return out.count;
@@ -449,9 +457,7 @@ extern "C" int WINAPI WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR w
         for (int k = 0; k < len; k++)
             out.put(static_cast<char>(units[k]));
     }
-    if (out.overflow) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
+    if (out.overflow)
+        return out.refuse();
     return out.count;
 }

@@ -1150,6 +1150,9 @@ bool named_format(const char16_t *f, size_t n, LCID lcid, text *out, bool *monet
     return false;
 }
 
+/* The longest text a result is given as, below a BSTR's limit. */
+const size_t result_chars_max = 0x3FFFFFF0u;
+
 /* Runs body(value, locale, text) on the value read through a reference,
    and makes the string of the text it writes. */
 template <class Body> HRESULT with_value(const VARIANT *in, BSTR *out, Body body)
@@ -1169,7 +1172,7 @@ template <class Body> HRESULT with_value(const VARIANT *in, BSTR *out, Body body
     VariantClear(&copy);
     if (FAILED(hr))
         return hr;
-    if (result.size() > 0x3FFFFFF0u)
+    if (result.size() > result_chars_max)
         return E_OUTOFMEMORY;
     *out = SysAllocStringLen(result.data(), static_cast<UINT>(result.size()));
     return *out ? S_OK : E_OUTOFMEMORY;
@@ -1222,15 +1225,22 @@ HRESULT format_number(const VARIANT *v, int places, int lead_setting, int parens
     else if (parens == 0 && negative == 0)
         negative = 1;
     n.round_to(-places);
+    /* The picture takes the places the rounded number has digits for (one
+       at least, for the separator); the zeros beyond them are added to the
+       text, so that the cost of a picture placeholder is not paid for each
+       place asked. */
+    int digit_places = n.zero() || n.pwr10 >= 0 ? 0 : -n.pwr10;
+    int shown = places == 0 ? 0 : digit_places > 0 ? digit_places : 1;
     text picture = group ? (lead || !places ? u"#,##0" : u"#,###") : (lead || !places ? u"0" : u"#");
-    picture += zeros(places);
+    picture += zeros(shown);
+    size_t after = 0; /* the characters written after the last place */
     if (n.neg) {
         text sign = escaped(loc.negative);
         switch (negative) {
-        case 0: picture = u"\\(" + picture + u"\\)"; break;
+        case 0: picture = u"\\(" + picture + u"\\)"; after = 1; break;
         case 2: picture = sign + u"\\ " + picture; break;
-        case 3: picture = picture + sign; break;
-        case 4: picture = picture + u"\\ " + sign; break;
+        case 3: picture = picture + sign; after = loc.negative.size(); break;
+        case 4: picture = picture + u"\\ " + sign; after = 1 + loc.negative.size(); break;
         default: picture = sign + picture; break;
         }
     }
@@ -1239,7 +1249,10 @@ HRESULT format_number(const VARIANT *v, int places, int lead_setting, int parens
     if (FAILED(hr))
         return hr;
     n.neg = false;
-    return write_number(fmt.sections[0], n, false, false, loc, result);
+    hr = write_number(fmt.sections[0], n, false, false, loc, result);
+    if (SUCCEEDED(hr) && places > shown)
+        result->insert(result->size() - after, static_cast<size_t>(places - shown), u'0');
+    return hr;
 }
 
 bool tri_state(int v) { return v >= -2 && v <= 0; }
@@ -1275,6 +1288,9 @@ HRESULT WINAPI VarFormatNumber(LPVARIANT pVarIn, int nNumDig, int nIncLead, int 
         return E_INVALIDARG;
     *pbstrOut = nullptr;
     if (!pVarIn || nNumDig < -1 || !tri_state(nIncLead) || !tri_state(nUseParens) || !tri_state(nGroup))
+        return E_INVALIDARG;
+    /* the places and the separator must fit the result */
+    if (nNumDig >= 0 && static_cast<size_t>(nNumDig) >= result_chars_max)
         return E_INVALIDARG;
     return with_value(pVarIn, pbstrOut, [&](const VARIANT *v, const format_locale &loc, text *result) {
         return format_number(v, nNumDig, nIncLead, nUseParens, nGroup, loc, result);

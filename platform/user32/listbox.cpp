@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -231,7 +232,11 @@ LRESULT insert_item(HWND hwnd, listbox_state &st, int at, LPARAM lp, bool unicod
     DWORD style = control_style(hwnd);
     item it;
     if (has_strings(style)) {
-        it.text = text_param(lp, unicode);
+        try {
+            it.text = text_param(lp, unicode);
+        } catch (const std::exception &) {
+            return LB_ERRSPACE;
+        }
     } else {
         it.data = static_cast<ULONG_PTR>(lp);
     }
@@ -244,7 +249,11 @@ LRESULT insert_item(HWND hwnd, listbox_state &st, int at, LPARAM lp, bool unicod
                                                    }) -
                                   st.items.begin());
     }
-    st.items.insert(st.items.begin() + at, it);
+    try {
+        st.items.insert(st.items.begin() + at, it);
+    } catch (const std::exception &) {
+        return LB_ERRSPACE;
+    }
     shift_for_insert(st, at);
     InvalidateRect(hwnd, nullptr, TRUE);
     return at;
@@ -537,7 +546,15 @@ LRESULT listbox_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
         return i;
     }
     case LB_INITSTORAGE:
-        st->items.reserve(st->items.size() + wp);
+        // The count is the caller's: room that cannot be had is
+        // LB_ERRSPACE, and the items stay as they were.
+        if (wp > st->items.max_size() - st->items.size())
+            return LB_ERRSPACE;
+        try {
+            st->items.reserve(st->items.size() + wp);
+        } catch (const std::exception &) {
+            return LB_ERRSPACE;
+        }
         return static_cast<LRESULT>(st->items.capacity());
     case LB_GETLOCALE:
         return st->locale ? st->locale : GetUserDefaultLCID();

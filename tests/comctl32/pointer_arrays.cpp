@@ -99,6 +99,14 @@ void test_editing()
     CHECK(DPA_InsertPtr(dpa, 0, (void *)(INT_PTR)9) == 0);
     CHECK(DPA_InsertPtr(dpa, -1, (void *)(INT_PTR)9) == -1);
     CHECK_TEXT(contents(dpa), "9 0 0 0 7 8", "insertions");
+
+    // Room beyond what can be had is refused, and the array stays as it was.
+    const int too_many[] = {0x40000000, 0x7FFFFFFE, 0x7FFFFFFF};
+    for (int count : too_many) {
+        CHECK_MSG(!DPA_Grow(dpa, count), "DPA_Grow of too many pointers");
+        CHECK_MSG(!DPA_SetPtr(dpa, count, (void *)(INT_PTR)5), "DPA_SetPtr far past the end");
+    }
+    CHECK_TEXT(contents(dpa), "9 0 0 0 7 8", "the array after the refusals");
     CHECK(DPA_GetPtrIndex(dpa, (void *)(INT_PTR)7) == 4);
     CHECK(DPA_GetPtrIndex(dpa, (void *)(INT_PTR)70) == -1);
 

@@ -3,6 +3,7 @@
 // from at most 17 significant digits rounded half away from zero, three
 // exponent digits, "1.#INF00" and its kin for the special values, and a
 // character after '%' that is no conversion copied as it is.
+#include <errno.h>
 #include <math.h>
 #include <stdarg.h>
 #include <stdint.h>
@@ -172,6 +173,22 @@ void check_calls()
     CHECK(snprintf(nullptr, 0, "%3000d", 1) == 3000);
     CHECK(sprintf(buffer, "%p", reinterpret_cast<void *>(0x1234)) == 8);
     CHECK_TEXT(buffer, "00001234", "sprintf");
+
+    // A text longer than INT_MAX is -1 with EOVERFLOW, however far past
+    // the limit it goes (two widths of INT_MAX pass 2^32).
+    struct overflow_case {
+        const char *what;
+        int result;
+    };
+    const overflow_case overflows[] = {
+        {"one character past INT_MAX", snprintf(buffer, 16, "%2147483647dab", 1)},
+        {"2^32 characters", snprintf(buffer, 16, "%2147483647d%2147483647dab", 1, 2)},
+        {"2^32 and seven characters", snprintf(buffer, 16, "%2147483647d%2147483647dab%7d", 1, 2, 3)},
+    };
+    for (const overflow_case &c : overflows)
+        CHECK_MSG(c.result == -1, c.what);
+    errno = 0;
+    CHECK(snprintf(buffer, 16, "%2147483647d%2147483647dab", 1, 2) == -1 && errno == EOVERFLOW);
 
     // A stream: the text goes there whole, and the count comes back.
     char path[] = "/tmp/vole_printf_XXXXXX";

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -347,6 +348,27 @@ void test_composition_and_glyphs()
     CHECK(to_wide(CP_OEMCP, 0, "\x01\x7f") == u"\x01\x7f");
 }
 
+// A count beyond INT_MAX cannot be the result: the size asked for is
+// refused rather than wrap. 2^30 + 1 bytes of U+00C0, each two units
+// under MB_COMPOSITE, are 2^31 + 2 units; with the last byte a plain
+// letter 2^30 bytes are INT_MAX units exactly, the most that is given.
+void test_count_beyond_int_max()
+{
+    const size_t bytes = (size_t(1) << 30) + 1;
+    char *in = static_cast<char *>(malloc(bytes));
+    if (!in) {
+        printf("nls_code_pages: no room for a text of 2^30 bytes; the count limit is not checked\n");
+        return;
+    }
+    memset(in, 0xC0, bytes);
+    SetLastError(0);
+    CHECK(MultiByteToWideChar(1252, MB_COMPOSITE, in, static_cast<int>(bytes), nullptr, 0) == 0 &&
+          GetLastError() == ERROR_ARITHMETIC_OVERFLOW);
+    in[bytes - 2] = 'A';
+    CHECK(MultiByteToWideChar(1252, MB_COMPOSITE, in, static_cast<int>(bytes - 1), nullptr, 0) == 0x7FFFFFFF);
+    free(in);
+}
+
 } // namespace
 
 int main()
@@ -359,5 +381,6 @@ int main()
     test_utf8();
     test_oem();
     test_composition_and_glyphs();
+    test_count_beyond_int_max();
     return check::summary("nls_code_pages");
 }

@@ -483,7 +483,12 @@ void format_number()
         N(boolean(VARIANT_TRUE), 1, 0, 0, 0, u"-1.0"),
         N(var(VT_EMPTY), 2, -1, 0, 0, u"0.00"),
         N(decimal(28, 0, 5), 30, -1, 0, 0, u"0.000000000000000000000000000500"),
+        N(r8(-2.25), 6, -1, -1, 0, u"(2.250000)"),
+        N(r8(-2.25), 6, -1, 0, 0, u"-2.250000"),
+        N(r8(0.125), 9, 0, 0, 0, u".125000000"),
         NERR(r8(1), -2, 0, 0, 0, E_INVALIDARG),
+        NERR(r8(1), 0x3FFFFFF0, 0, 0, 0, E_INVALIDARG),
+        NERR(r8(1), 0x7FFFFFFF, -1, -1, -1, E_INVALIDARG),
         NERR(r8(1), 2, 1, 0, 0, E_INVALIDARG),
         NERR(r8(1), 2, 0, -3, 0, E_INVALIDARG),
         NERR(r8(1), 2, 0, 0, 5, E_INVALIDARG),
@@ -502,6 +507,20 @@ void format_number()
         } else {
             check::that(hr == c.hr && out == nullptr, __FILE__, c.line, what + ", expected an error");
         }
+    }
+    // Many places cost the text they make: twenty million zeros after the
+    // separator, and the parenthesis after them.
+    const int many = 20000000;
+    VARIANT minus_one = r8(-1);
+    BSTR long_text = nullptr;
+    if (CHECK(VarFormatNumber(&minus_one, many, -1, -1, 0, 0, &long_text) == S_OK)) {
+        UINT n = SysStringLen(long_text);
+        bool zeros = n == static_cast<UINT>(many) + 4;
+        for (UINT i = 3; zeros && i + 1 < n; i++)
+            zeros = long_text[i] == u'0';
+        CHECK_MSG(zeros && narrow(long_text, 3) == "(1." && long_text[n - 1] == u')',
+                  "twenty million places: \"(1.\", the zeros, \")\"");
+        SysFreeString(long_text);
     }
     VARIANT in = r8(1);
     CHECK(VarFormatNumber(&in, 2, 0, 0, 0, 0, nullptr) == E_INVALIDARG);

@@ -297,6 +297,26 @@ void test_listbox_redraws()
     DestroyWindow(shown);
 }
 
+// Room asked for more items than memory can hold is refused with
+// LB_ERRSPACE, and the list box goes on as before.
+void test_storage_refused()
+{
+    HWND lb = child("listbox", LBS_NOTIFY, 14);
+    fill(lb, 3);
+    const WPARAM counts[] = {0x7FFFFFFF, 0xFFFFFFFF, 0xFFFFFFFD};
+    for (WPARAM count : counts) {
+        char what[48];
+        snprintf(what, sizeof(what), "LB_INITSTORAGE of %#lx items", (unsigned long)count);
+        CHECK_MSG(send(lb, LB_INITSTORAGE, count, 0) == LB_ERRSPACE, what);
+    }
+    CHECK_MSG(send(lb, LB_INITSTORAGE, 100, 0) >= 103, "a count that fits is still granted");
+    CHECK_MSG(send(lb, LB_GETCOUNT) == 3, "the items are kept after a refusal");
+    CHECK_MSG(send(lb, LB_ADDSTRING, 0, (LPARAM) "item 00003") == 3, "an item is still added after a refusal");
+    CHECK_TEXT(item_text(lb, 1), "item 00001", "an item's text after a refusal");
+    CHECK_TEXT(item_text(lb, 3), "item 00003", "the added item's text");
+    DestroyWindow(lb);
+}
+
 // ---- buttons and statics ----------------------------------------------------------
 
 void test_buttons()
@@ -589,6 +609,7 @@ int main()
     test_large_extended_and_sorted();
     test_listbox_answers();
     test_listbox_redraws();
+    test_storage_refused();
     test_buttons();
     test_edit();
     test_character_sets();
