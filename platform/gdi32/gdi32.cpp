@@ -9,6 +9,9 @@
 
 #include <string.h>
 
+#include <memory>
+#include <new>
+
 std::recursive_mutex gdi_mutex;
 
 namespace {
@@ -118,10 +121,17 @@ HBITMAP new_bitmap(int width, int height, int bits)
     }
     if (!width || !height)
         return static_cast<HBITMAP>(stock[default_bitmap]);
+    std::shared_ptr<pixel_store> pixels;
+    try {
+        pixels = std::make_shared<pixel_store>(width, height);
+    } catch (const std::bad_alloc &) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     gdi_object *o = new gdi_object;
     o->type = OBJ_BITMAP;
     o->bits_per_pixel = bits;
-    o->pixels = std::make_shared<pixel_store>(width, height);
+    o->pixels = std::move(pixels);
     return static_cast<HBITMAP>(gdi_add(o));
 }
 

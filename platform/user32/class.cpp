@@ -2,6 +2,7 @@
 #include "wm.h"
 
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -326,7 +327,17 @@ DWORD set_class_long(HWND hwnd, int index, LONG value, bool unicode)
     case GCL_HICONSM: c->icon_small = reinterpret_cast<HICON>(value); break;
     case GCL_HMODULE: c->instance = reinterpret_cast<HINSTANCE>(value); break;
     case GCL_CBWNDEXTRA: c->wnd_extra = value; break;
-    case GCL_CBCLSEXTRA: c->cls_extra = value; c->extra.resize(value > 0 ? value : 0, 0); break;
+    case GCL_CBCLSEXTRA:
+        // The count is the caller's: one that memory cannot hold is
+        // refused, and the class keeps its bytes.
+        try {
+            c->extra.resize(value > 0 ? value : 0, 0);
+        } catch (const std::exception &) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return 0;
+        }
+        c->cls_extra = value;
+        break;
     case GCL_WNDPROC: {
         WNDPROC proc = reinterpret_cast<WNDPROC>(value);
         bool pu = unicode;

@@ -3,6 +3,7 @@
 #include "wm.h"
 
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -182,6 +183,17 @@ HWND create_window(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name,
     if (cs.cy < 0)
         cs.cy = 0;
 
+    // The class's count of extra bytes may have been set to anything
+    // (SetClassLong GCL_CBWNDEXTRA): one that memory cannot hold fails the
+    // creation, a negative one gives none.
+    std::vector<BYTE> extra;
+    try {
+        extra.assign(cls->wnd_extra > 0 ? static_cast<size_t>(cls->wnd_extra) : 0, 0);
+    } catch (const std::exception &) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+
     wnd *w = new wnd;
     w->thread = current_thread();
     w->tid = w->thread->tid;
@@ -192,7 +204,7 @@ HWND create_window(CREATESTRUCTW &cs, bool unicode, const wstring16 &class_name,
     w->id = id;
     w->menu = menu;
     w->instance = cs.hInstance;
-    w->extra.assign(cls->wnd_extra, 0);
+    w->extra = std::move(extra);
     w->parent = parent;
     w->owner = owner;
     // A window that a topmost window owns is topmost too.
