@@ -169,11 +169,14 @@ def running_children(directory):
         try:
             exe = os.readlink("/proc/%s/exe" % pid)
             # Under qemu's user-mode emulator (.ci/i386-emulation) the
-            # process is the emulator's; the program is its first argument.
+            # process is the emulator's; the program is its first argument
+            # after the options (-R SIZE, -0 ARGV0).
             if os.path.basename(exe).startswith("qemu-"):
                 with open("/proc/%s/cmdline" % pid, "rb") as f:
-                    arguments = f.read().split(b"\0")
-                exe = arguments[1].decode("latin-1") if len(arguments) > 1 else exe
+                    arguments = f.read().split(b"\0")[1:]
+                while len(arguments) > 1 and arguments[0] in (b"-R", b"-0"):
+                    arguments = arguments[2:]
+                exe = arguments[0].decode("latin-1") if arguments else exe
         except OSError:
             continue
         if exe.startswith(directory):

@@ -52,6 +52,15 @@ void key(WORD vk)
 
 HWND about_box() { return FindWindowA(NULL, "About Vole Test Shell"); }
 
+// The about box runs: shown, in front, and its owner disabled.  The box
+// is made before its modal loop disables the owner, on the dialog's own
+// thread, so a key sent on seeing the box alone may reach the main dialog.
+bool about_box_runs()
+{
+    HWND about = about_box();
+    return about && IsWindowVisible(about) && GetForegroundWindow() == about && !IsWindowEnabled(main_dialog);
+}
+
 void test_start()
 {
     report(REPORT_STATUS, "Starting up");
@@ -139,7 +148,7 @@ void test_keys()
     CHECK_MSG(eventually([] { return about_box() != NULL; }), "Enter opens the about box");
     HWND about = about_box();
     CHECK(GetWindow(about, GW_OWNER) == main_dialog);
-    CHECK_MSG(!IsWindowEnabled(main_dialog), "the main dialog is disabled while the about box runs");
+    CHECK_MSG(eventually(about_box_runs), "the main dialog is disabled while the about box runs");
     char text[200] = "";
     GetWindowTextA(GetWindow(about, GW_CHILD), text, sizeof(text));
     CHECK(strstr(text, "conformance to the Windows API") != NULL);
@@ -147,7 +156,7 @@ void test_keys()
     CHECK_MSG(eventually([] { return about_box() == NULL; }), "ESC closes the about box");
     CHECK(eventually([] { return IsWindowEnabled(main_dialog) != FALSE; }));
     key(VK_RETURN);
-    CHECK(eventually([] { return about_box() != NULL; }));
+    CHECK(eventually(about_box_runs));
     key(VK_RETURN);
     CHECK_MSG(eventually([] { return about_box() == NULL; }), "Enter closes the about box");
     // The reports still reach the dialog.
