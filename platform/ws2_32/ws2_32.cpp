@@ -359,7 +359,8 @@ extern "C" int WSAAPI select(int nfds, fd_set *readfds, fd_set *writefds, fd_set
     if (timeout) {
         if (timeout->tv_sec < 0 || timeout->tv_usec < 0)
             return fail(WSAEINVAL);
-        timeout_ms = timeout->tv_sec * 1000L + (timeout->tv_usec + 999) / 1000;
+        long long ms = timeout->tv_sec * 1000LL + (timeout->tv_usec + 999LL) / 1000;
+        timeout_ms = ms > LONG_MAX ? LONG_MAX : static_cast<long>(ms);
     }
     int error;
     if (host::wait_sockets(waited.data(), waited.size(), timeout_ms, &error) < 0)

@@ -7,8 +7,9 @@
 // in the middle of its writes.
 //
 // The program is its own helper: "writer PREFIX COUNT" writes COUNT keys,
-// each in one call, "read NAME" prints a value of a persistent key, and
-// "first N" sets value N once its parent lets it go.
+// each in one call, "read NAME" prints a value of a persistent key,
+// "first N" sets value N once its parent lets it go, and "count-first N"
+// prints how many of the values 0 to N - 1 are there.
 #include <windows.h>
 #include <winreg.h>
 
