@@ -47,6 +47,58 @@ unsigned submission_time_limit(void)
     return seconds ? (unsigned)seconds : DEFAULT_TIME_LIMIT;
 }
 
+/* The limit of the next call in ms: the per-call limit or what is left of
+   the whole submission's time, whichever ends first; 0 when the
+   submission's time is up. */
+static DWORD next_call_limit(void)
+{
+    DWORD spent = GetTickCount() - submission_start;
+    if (spent >= whole_limit_ms)
+        return 0;
+    return whole_limit_ms - spent < call_limit_ms ? whole_limit_ms - spent : call_limit_ms;
+}
+
+/* Connects within the limit of one call, as sends and receives are
+   limited: a connect of its own would wait as long as the host keeps
+   trying (minutes, for a server whose queue is full).  The connect runs
+   without blocking and select waits for its end; the socket blocks again
+   afterwards.  0, or SOCKET_ERROR with the last error set, WSAETIMEDOUT
+   when the time ran out. */
+static int connect_in_time(SOCKET s, const SOCKADDR_IN *address)
+{
+    u_long non_blocking = 1;
+    if (ioctlsocket(s, FIONBIO, &non_blocking) != 0)
+        return SOCKET_ERROR;
+    if (connect(s, (const struct sockaddr *)address, sizeof(*address)) != 0) {
+        if (WSAGetLastError() != WSAEWOULDBLOCK)
+            return SOCKET_ERROR;
+        DWORD limit = next_call_limit();
+        fd_set connected, failed;
+        FD_ZERO(&connected);
+        FD_ZERO(&failed);
+        FD_SET(s, &connected);
+        FD_SET(s, &failed);
+        struct timeval wait;
+        wait.tv_sec = (long)(limit / 1000);
+        wait.tv_usec = (long)(limit % 1000) * 1000;
+        int ready = limit ? select(0, NULL, &connected, &failed, &wait) : 0;
+        if (ready < 0)
+            return SOCKET_ERROR;
+        if (ready == 0) {
+            SetLastError(WSAETIMEDOUT);
+            return SOCKET_ERROR;
+        }
+        if (FD_ISSET(s, &failed)) {
+            int error = 0, size = sizeof(error);
+            if (getsockopt(s, SOL_SOCKET, SO_ERROR, (char *)&error, &size) == 0)
+                SetLastError((DWORD)error);
+            return SOCKET_ERROR;
+        }
+    }
+    non_blocking = 0;
+    return ioctlsocket(s, FIONBIO, &non_blocking);
+}
+
 SOCKET open_connection(const char *host)
 {
     report(REPORT_STATUS, "Opening HTTP connection to %s", host);
@@ -79,7 +131,7 @@ SOCKET open_connection(const char *host)
         WSACleanup();
         return INVALID_SOCKET;
     }
-    if (connect(s, (const struct sockaddr *)&address, sizeof(address)) != 0) {
+    if (connect_in_time(s, &address) != 0) {
         report(REPORT_ERROR, "Can't connect: %d", WSAGetLastError());
         closesocket(s);
         WSACleanup();
@@ -108,18 +160,16 @@ int close_connection(SOCKET s)
 }
 
 /* Limits the next send or receive (option SO_SNDTIMEO or SO_RCVTIMEO) to
-   the per-call limit or to what is left of the whole submission's time,
-   whichever ends first.  0 when the submission's time is up: the last
+   next_call_limit.  0 when the submission's time is up: the last
    error is then WSAETIMEDOUT, as after a call that ran over its limit, so
    that a server that trickles its bytes fails as a silent one does. */
 static int limit_next_call(SOCKET s, int option)
 {
-    DWORD spent = GetTickCount() - submission_start;
-    if (spent >= whole_limit_ms) {
+    DWORD limit = next_call_limit();
+    if (limit == 0) {
         SetLastError(WSAETIMEDOUT);
         return 0;
     }
-    DWORD limit = whole_limit_ms - spent < call_limit_ms ? whole_limit_ms - spent : call_limit_ms;
     return setsockopt(s, SOL_SOCKET, option, (const char *)&limit, sizeof(limit)) == 0;
 }
 

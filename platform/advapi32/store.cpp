@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <wctype.h>
 
@@ -23,7 +24,11 @@ namespace reg {
 namespace {
 
 sqlite3 *db;
-LONG open_status = -1; // -1 until the first attempt
+bool store_open; // only success is kept: a failed open is tried again by the next call
+
+// How long a process waits for the others at the store: the busy timeout
+// of every statement, and the budget of the first open.
+constexpr int busy_budget_ms = 60000;
 
 const char *const schema = R"(
 CREATE TABLE IF NOT EXISTS @.keys(
@@ -100,12 +105,21 @@ bool exec(const std::string &sql)
     return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// Empties the volatile store when it was last used in another boot.
-bool reset_stale_volatile_store()
+int64_t now_ms()
+{
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Empties the volatile store when it was last used in another boot;
+// SQLite's result code.
+int reset_stale_volatile_store()
 {
     std::string boot = boot_id();
-    if (!exec("BEGIN IMMEDIATE"))
-        return false;
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
     bool ok = true;
     sqlite3_stmt *st = nullptr;
     std::string stored;
@@ -122,46 +136,75 @@ bool reset_stale_volatile_store()
              sqlite3_step(st) == SQLITE_DONE;
         sqlite3_finalize(st);
     }
-    if (ok)
-        return exec("COMMIT");
+    if (ok && exec("COMMIT"))
+        return SQLITE_OK;
     exec("ROLLBACK");
-    return false;
+    return SQLITE_CANTOPEN;
 }
 
-LONG open_store()
+// Whether a failure is another process's lock, which ends by itself.
+bool transient(int code)
+{
+    code &= 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+// One attempt at opening the store; SQLite's result code of the first
+// failure (SQLITE_CANTOPEN where it is not SQLite's), or SQLITE_OK.
+int try_open_store()
 {
     std::string dir = registry_directory();
     if (dir.empty() || !make_directories(dir))
-        return ERROR_CANTOPEN;
+        return SQLITE_CANTOPEN;
     std::string file = dir + "/registry.db";
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        db = nullptr;
-        return ERROR_CANTOPEN;
-    }
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
     // Another process may hold the write lock for a while; wait for it.
-    sqlite3_busy_timeout(db, 60000);
+    sqlite3_busy_timeout(db, busy_budget_ms);
     char *attach = sqlite3_mprintf("ATTACH DATABASE %Q AS vol", (dir + "/volatile.db").c_str());
-    bool ok = sqlite3_exec(db, attach, nullptr, nullptr, nullptr) == SQLITE_OK;
+    rc = sqlite3_exec(db, attach, nullptr, nullptr, nullptr);
     sqlite3_free(attach);
     // Write-ahead logging: readers never wait for the writer, and a
     // process that dies mid-write leaves its transaction out whole.
-    ok = ok && exec("PRAGMA main.journal_mode=WAL") && exec("PRAGMA vol.journal_mode=WAL") &&
-         exec("PRAGMA main.synchronous=NORMAL") && exec("PRAGMA vol.synchronous=NORMAL");
+    for (const char *sql : {"PRAGMA main.journal_mode=WAL", "PRAGMA vol.journal_mode=WAL",
+                            "PRAGMA main.synchronous=NORMAL", "PRAGMA vol.synchronous=NORMAL"})
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     for (store_id s : {persistent_store, volatile_store}) {
         std::string sql = schema;
         for (size_t at; (at = sql.find('@')) != std::string::npos;)
             sql.replace(at, 1, schema_name(s));
-        ok = ok && exec("BEGIN IMMEDIATE;" + sql + "COMMIT;");
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_exec(db, ("BEGIN IMMEDIATE;" + sql + "COMMIT;").c_str(), nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK)
+                exec("ROLLBACK");
+        }
     }
-    ok = ok && reset_stale_volatile_store();
-    if (!ok) {
+    if (rc == SQLITE_OK)
+        rc = reset_stale_volatile_store();
+    return rc;
+}
+
+// Opens the store, trying again while other processes' locks are in the
+// way, for as long as the busy budget lasts.  Changing the journal mode
+// takes the write lock from within a read, so SQLite reports SQLITE_BUSY
+// at once, without the busy handler, while another process holds that
+// lock, as one does while it creates a fresh registry.
+LONG open_store()
+{
+    int64_t deadline = now_ms() + busy_budget_ms;
+    for (int pause_ms = 1;; pause_ms = std::min(pause_ms * 2, 50)) {
+        int rc = try_open_store();
+        if (rc == SQLITE_OK)
+            return ERROR_SUCCESS;
         sqlite3_close(db);
         db = nullptr;
-        return ERROR_CANTOPEN;
+        if (!transient(rc) || now_ms() >= deadline)
+            return ERROR_CANTOPEN;
+        usleep(pause_ms * 1000);
     }
-    return ERROR_SUCCESS;
 }
 
 // A prepared statement for one call, finalised when it goes.
@@ -235,11 +278,10 @@ std::mutex &store_lock()
 
 store_transaction::store_transaction(bool write)
 {
-    if (open_status == -1)
-        open_status = open_store();
-    status_ = open_status;
+    status_ = store_open ? ERROR_SUCCESS : open_store();
     if (status_ != ERROR_SUCCESS)
         return;
+    store_open = true;
     if (!exec(write ? "BEGIN IMMEDIATE" : "BEGIN")) {
         status_ = write ? ERROR_CANTWRITE : ERROR_CANTREAD;
         return;

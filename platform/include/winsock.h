@@ -1,10 +1,25 @@
-/* Windows Sockets (ws2_32): start-up, name lookup and blocking TCP/UDP
-   sockets over IPv4.  A SOCKET is a handle of the sockets library; the
-   error of a failed call is read with WSAGetLastError. */
+/* Windows Sockets (ws2_32): start-up, name lookup and TCP/UDP sockets
+   over IPv4, blocking or not, with select.  A SOCKET is a handle of the
+   sockets library; the error of a failed call is read with
+   WSAGetLastError. */
 #ifndef VOLE_WINSOCK_H
 #define VOLE_WINSOCK_H
 
 #include "windows.h"
+
+/* The host's C library may declare its own select, fd_set, timeval and
+   FD_ macros through stdlib.h; it is read here first, and the Winsock
+   names below are macros for types and a function of their own, so that
+   both can be in one source whichever header comes first. */
+#include <stdlib.h>
+#undef FD_SETSIZE
+#undef FD_SET
+#undef FD_CLR
+#undef FD_ISSET
+#undef FD_ZERO
+#define fd_set ws2_32_fd_set
+#define timeval ws2_32_timeval
+#define select ws2_32_select_function
 
 #define WSAAPI WINAPI
 #define WINSOCK_API_LINKAGE DECLSPEC_IMPORT
@@ -46,6 +61,46 @@ typedef UINT_PTR SOCKET;
    0 for none. */
 #define SO_SNDTIMEO 0x1005
 #define SO_RCVTIMEO 0x1006
+/* The pending error of a socket (an int), cleared by reading it: how a
+   non-blocking connect ended. */
+#define SO_ERROR 0x1007
+
+/* ioctlsocket: a u_long, non-zero for a non-blocking socket. */
+#define FIONBIO 0x8004667EL
+
+/* A set of sockets for select: a count and that many sockets. */
+#define FD_SETSIZE 64
+typedef struct fd_set {
+    u_int fd_count;
+    SOCKET fd_array[FD_SETSIZE];
+} fd_set;
+
+struct timeval {
+    long tv_sec;
+    long tv_usec;
+};
+typedef struct timeval TIMEVAL, *PTIMEVAL, *LPTIMEVAL;
+
+#define FD_ZERO(set) (((fd_set *)(set))->fd_count = 0)
+#define FD_ISSET(s, set) __WSAFDIsSet((SOCKET)(s), (fd_set *)(set))
+#define FD_SET(s, set)                                                                                                  \
+    do {                                                                                                              \
+        u_int fd_set_at_;                                                                                             \
+        for (fd_set_at_ = 0; fd_set_at_ < ((fd_set *)(set))->fd_count; fd_set_at_++)                                 \
+            if (((fd_set *)(set))->fd_array[fd_set_at_] == (SOCKET)(s))                                               \
+                break;                                                                                                \
+        if (fd_set_at_ == ((fd_set *)(set))->fd_count && ((fd_set *)(set))->fd_count < FD_SETSIZE)                    \
+            ((fd_set *)(set))->fd_array[((fd_set *)(set))->fd_count++] = (SOCKET)(s);                                 \
+    } while (0)
+#define FD_CLR(s, set)                                                                                                  \
+    do {                                                                                                              \
+        u_int fd_clr_at_;                                                                                             \
+        for (fd_clr_at_ = 0; fd_clr_at_ < ((fd_set *)(set))->fd_count; fd_clr_at_++)                                 \
+            if (((fd_set *)(set))->fd_array[fd_clr_at_] == (SOCKET)(s)) {                                             \
+                ((fd_set *)(set))->fd_array[fd_clr_at_] = ((fd_set *)(set))->fd_array[--((fd_set *)(set))->fd_count]; \
+                break;                                                                                                \
+            }                                                                                                         \
+    } while (0)
 
 struct in_addr {
     union {
@@ -181,6 +236,16 @@ WINSOCK_API_LINKAGE int WSAAPI recv(SOCKET s, char *buf, int len, int flags) WS2
 WINSOCK_API_LINKAGE int WSAAPI setsockopt(SOCKET s, int level, int optname, const char *optval, int optlen)
     WS2_32_LINK_NAME(setsockopt);
 WINSOCK_API_LINKAGE int WSAAPI closesocket(SOCKET s);
+WINSOCK_API_LINKAGE int WSAAPI getsockopt(SOCKET s, int level, int optname, char *optval, int *optlen)
+    WS2_32_LINK_NAME(getsockopt);
+WINSOCK_API_LINKAGE int WSAAPI ioctlsocket(SOCKET s, long cmd, u_long *argp);
+/* Waits until a socket of the sets is ready or the time is up (NULL: no
+   limit); the sets keep the ready sockets, and the count of them is
+   returned.  A non-blocking connect that succeeded makes its socket
+   writable, one that failed puts it in the exception set. */
+WINSOCK_API_LINKAGE int WSAAPI select(int nfds, fd_set *readfds, fd_set *writefds, fd_set *exceptfds,
+                                      const struct timeval *timeout) WS2_32_LINK_NAME(select);
+WINSOCK_API_LINKAGE int WSAAPI __WSAFDIsSet(SOCKET s, fd_set *set);
 
 WINSOCK_API_LINKAGE unsigned long WSAAPI inet_addr(const char *cp) WS2_32_LINK_NAME(inet_addr);
 WINSOCK_API_LINKAGE struct hostent *WSAAPI gethostbyname(const char *name) WS2_32_LINK_NAME(gethostbyname);

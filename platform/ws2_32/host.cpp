@@ -4,13 +4,18 @@
 #include <arpa/inet.h>
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace {
 
@@ -23,6 +28,7 @@ struct host_functions {
     decltype(&::send) send_fn;
     decltype(&::recv) recv_fn;
     decltype(&::setsockopt) setsockopt_fn;
+    decltype(&::getsockopt) getsockopt_fn;
 };
 
 template <typename F> F find_host(void *library, const char *name)
@@ -43,6 +49,7 @@ const host_functions &functions()
         t.send_fn = find_host<decltype(&::send)>(libc, "send");
         t.recv_fn = find_host<decltype(&::recv)>(libc, "recv");
         t.setsockopt_fn = find_host<decltype(&::setsockopt)>(libc, "setsockopt");
+        t.getsockopt_fn = find_host<decltype(&::getsockopt)>(libc, "getsockopt");
         return t;
     }();
     return table;
@@ -112,6 +119,25 @@ int fail(int *error)
     return -1;
 }
 
+// A send or receive that failed: on a non-blocking socket EAGAIN is no
+// time limit but a call that would have to wait.
+int fail_transfer(int fd, int *error)
+{
+    int flags = fcntl(fd, F_GETFL);
+    if (errno == EAGAIN && flags >= 0 && (flags & O_NONBLOCK)) {
+        *error = 10035; // WSAEWOULDBLOCK
+        return -1;
+    }
+    return fail(error);
+}
+
+int64_t now_ms()
+{
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 } // namespace
 
 namespace host {
@@ -131,8 +157,14 @@ int connect_ipv4(int fd, uint32_t address, uint16_t port, int *error)
     to.sin_family = AF_INET;
     to.sin_port = port;
     to.sin_addr.s_addr = address;
-    if (functions().connect_fn(fd, reinterpret_cast<struct sockaddr *>(&to), sizeof(to)) != 0)
+    if (functions().connect_fn(fd, reinterpret_cast<struct sockaddr *>(&to), sizeof(to)) != 0) {
+        // A non-blocking socket's connection goes on without the caller.
+        if (errno == EINPROGRESS) {
+            *error = 10035; // WSAEWOULDBLOCK
+            return -1;
+        }
         return fail(error);
+    }
     return 0;
 }
 
@@ -144,7 +176,7 @@ int send_bytes(int fd, const void *data, size_t length, int flags, int *error)
         if (sent >= 0)
             return static_cast<int>(sent);
         if (errno != EINTR)
-            return fail(error);
+            return fail_transfer(fd, error);
     }
 }
 
@@ -156,7 +188,7 @@ int receive_bytes(int fd, void *buffer, size_t length, int flags, int *error)
         if (got >= 0)
             return static_cast<int>(got);
         if (errno != EINTR)
-            return fail(error);
+            return fail_transfer(fd, error);
     }
 }
 
@@ -170,6 +202,64 @@ int set_time_limit(int fd, bool for_send, unsigned long milliseconds, int *error
                                   sizeof(limit)) != 0)
         return fail(error);
     return 0;
+}
+
+int set_non_blocking(int fd, bool non_blocking, int *error)
+{
+    keep_errno keep;
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0)
+        return fail(error);
+    flags = non_blocking ? flags | O_NONBLOCK : flags & ~O_NONBLOCK;
+    if (fcntl(fd, F_SETFL, flags) != 0)
+        return fail(error);
+    return 0;
+}
+
+int take_pending_error(int fd, int *pending, int *error)
+{
+    keep_errno keep;
+    int code = 0;
+    socklen_t size = sizeof(code);
+    if (functions().getsockopt_fn(fd, SOL_SOCKET, SO_ERROR, &code, &size) != 0)
+        return fail(error);
+    *pending = code ? wsa_error(code) : 0;
+    return 0;
+}
+
+int wait_sockets(readiness *sockets, size_t count, long timeout_ms, int *error)
+{
+    keep_errno keep;
+    std::vector<struct pollfd> polled(count);
+    for (size_t i = 0; i < count; i++) {
+        polled[i].fd = sockets[i].fd;
+        polled[i].events = static_cast<short>((sockets[i].want_read ? POLLIN : 0) |
+                                              (sockets[i].want_write ? POLLOUT : 0) |
+                                              (sockets[i].want_urgent ? POLLPRI : 0));
+        polled[i].revents = 0;
+    }
+    int64_t deadline = timeout_ms < 0 ? 0 : now_ms() + timeout_ms;
+    int ready;
+    for (;;) {
+        int wait = -1;
+        if (timeout_ms >= 0) {
+            int64_t left = deadline - now_ms();
+            wait = left < 0 ? 0 : left > INT32_MAX ? INT32_MAX : static_cast<int>(left);
+        }
+        ready = poll(polled.data(), polled.size(), wait);
+        if (ready >= 0)
+            break;
+        if (errno != EINTR)
+            return fail(error);
+    }
+    for (size_t i = 0; i < count; i++) {
+        short r = polled[i].revents;
+        sockets[i].readable = (r & (POLLIN | POLLHUP | POLLERR)) != 0;
+        sockets[i].writable = (r & (POLLOUT | POLLHUP | POLLERR)) != 0;
+        sockets[i].urgent = (r & POLLPRI) != 0;
+        sockets[i].failed = (r & POLLERR) != 0;
+    }
+    return ready;
 }
 
 bool is_socket(int fd)

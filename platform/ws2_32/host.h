@@ -22,6 +22,22 @@ int send_bytes(int fd, const void *data, size_t length, int flags, int *error);
 int receive_bytes(int fd, void *buffer, size_t length, int flags, int *error);
 // The time limit of blocking sends (for_send) or receives, in ms.
 int set_time_limit(int fd, bool for_send, unsigned long milliseconds, int *error);
+// Makes a socket non-blocking or blocking again.
+int set_non_blocking(int fd, bool non_blocking, int *error);
+// The socket's pending error as a Windows Sockets code (0 for none), which
+// the host clears by this reading.
+int take_pending_error(int fd, int *pending, int *error);
+// What a wait asks of one socket and what it found.  A socket with an
+// error is readable, writable and failed, so that the next call reports it.
+struct readiness {
+    int fd;
+    bool want_read, want_write, want_urgent;
+    bool readable, writable, urgent, failed;
+};
+// Waits until one of the sockets is ready as asked or timeout_ms have
+// passed (negative: no limit); the number of sockets with anything found,
+// or -1.  Interrupted waits go on for the time that is left.
+int wait_sockets(readiness *sockets, size_t count, long timeout_ms, int *error);
 // Closes a socket; a descriptor that is no socket is left open.
 int close_socket(int fd, int *error);
 // Whether fd is an open socket of the host.

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <atomic>
+#include <vector>
 
 #include "host.h"
 
@@ -72,6 +73,21 @@ void set_connected(int fd, bool connected)
 bool never_connected(int fd)
 {
     return fd >= 0 && fd < tracked_sockets && !was_connected[fd];
+}
+
+// Which sockets have a non-blocking connect under way: select reports its
+// failure in the exception set, where the host reports it as writable.
+std::atomic<bool> connecting[tracked_sockets];
+
+void set_connecting(int fd, bool pending)
+{
+    if (fd >= 0 && fd < tracked_sockets)
+        connecting[fd] = pending;
+}
+
+bool is_connecting(int fd)
+{
+    return fd >= 0 && fd < tracked_sockets && connecting[fd];
 }
 
 // The per-thread result of gethostbyname.
@@ -162,6 +178,7 @@ extern "C" SOCKET WSAAPI socket(int af, int type, int protocol)
         return INVALID_SOCKET;
     }
     set_connected(fd, false);
+    set_connecting(fd, false);
     return static_cast<SOCKET>(fd);
 }
 
@@ -179,8 +196,13 @@ extern "C" int WSAAPI connect(SOCKET s, const struct sockaddr *name, int namelen
     if (to.sin_family != AF_INET)
         return fail(WSAEAFNOSUPPORT);
     int error;
-    if (host::connect_ipv4(fd, to.sin_addr.s_addr, to.sin_port, &error) != 0)
+    if (host::connect_ipv4(fd, to.sin_addr.s_addr, to.sin_port, &error) != 0) {
+        if (error == WSAEWOULDBLOCK) {
+            set_connected(fd, true);
+            set_connecting(fd, true);
+        }
         return fail(error);
+    }
     set_connected(fd, true);
     return 0;
 }
@@ -221,15 +243,29 @@ extern "C" int WSAAPI recv(SOCKET s, char *buf, int len, int flags)
     return got < 0 ? fail(error) : got;
 }
 
-extern "C" int WSAAPI setsockopt(SOCKET s, int level, int optname, const char *optval, int optlen)
+namespace {
+
+// The host descriptor of a socket whose option at the level is set or
+// read, or -1 with the last error set.
+int option_socket(SOCKET s, int level)
 {
     if (!started())
-        return SOCKET_ERROR;
+        return -1;
     int fd = descriptor(s);
+    if (fd >= 0 && level != SOL_SOCKET && level != IPPROTO_TCP && level != IPPROTO_IP) {
+        SetLastError(WSAEINVAL);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+extern "C" int WSAAPI setsockopt(SOCKET s, int level, int optname, const char *optval, int optlen)
+{
+    int fd = option_socket(s, level);
     if (fd < 0)
         return SOCKET_ERROR;
-    if (level != SOL_SOCKET && level != IPPROTO_TCP && level != IPPROTO_IP)
-        return fail(WSAEINVAL);
     if (level != SOL_SOCKET || (optname != SO_SNDTIMEO && optname != SO_RCVTIMEO))
         return fail(WSAENOPROTOOPT);
     if (!optval || optlen < static_cast<int>(sizeof(DWORD)))
@@ -240,6 +276,123 @@ extern "C" int WSAAPI setsockopt(SOCKET s, int level, int optname, const char *o
     if (host::set_time_limit(fd, optname == SO_SNDTIMEO, milliseconds, &error) != 0)
         return fail(error);
     return 0;
+}
+
+extern "C" int WSAAPI getsockopt(SOCKET s, int level, int optname, char *optval, int *optlen)
+{
+    int fd = option_socket(s, level);
+    if (fd < 0)
+        return SOCKET_ERROR;
+    if (level != SOL_SOCKET || optname != SO_ERROR)
+        return fail(WSAENOPROTOOPT);
+    if (!optval || !optlen || *optlen < static_cast<int>(sizeof(int)))
+        return fail(WSAEFAULT);
+    int pending, error;
+    if (host::take_pending_error(fd, &pending, &error) != 0)
+        return fail(error);
+    memcpy(optval, &pending, sizeof(pending));
+    *optlen = sizeof(pending);
+    return 0;
+}
+
+extern "C" int WSAAPI ioctlsocket(SOCKET s, long cmd, u_long *argp)
+{
+    if (!started())
+        return SOCKET_ERROR;
+    int fd = descriptor(s);
+    if (fd < 0)
+        return SOCKET_ERROR;
+    if (cmd != static_cast<long>(FIONBIO))
+        return fail(WSAEINVAL);
+    if (!argp)
+        return fail(WSAEFAULT);
+    int error;
+    if (host::set_non_blocking(fd, *argp != 0, &error) != 0)
+        return fail(error);
+    return 0;
+}
+
+extern "C" int WSAAPI __WSAFDIsSet(SOCKET s, fd_set *set)
+{
+    for (u_int i = 0; set && i < set->fd_count && i < FD_SETSIZE; i++)
+        if (set->fd_array[i] == s)
+            return 1;
+    return 0;
+}
+
+extern "C" int WSAAPI select(int nfds, fd_set *readfds, fd_set *writefds, fd_set *exceptfds,
+                             const struct timeval *timeout)
+{
+    if (!started())
+        return SOCKET_ERROR;
+    fd_set *sets[3] = {readfds, writefds, exceptfds};
+    std::vector<host::readiness> waited;
+    for (int which = 0; which < 3; which++) {
+        if (!sets[which])
+            continue;
+        if (sets[which]->fd_count > FD_SETSIZE)
+            return fail(WSAEINVAL);
+        for (u_int i = 0; i < sets[which]->fd_count; i++) {
+            int fd = descriptor(sets[which]->fd_array[i]);
+            if (fd < 0)
+                return SOCKET_ERROR;
+            size_t at = 0;
+            while (at < waited.size() && waited[at].fd != fd)
+                at++;
+            if (at == waited.size())
+                waited.push_back(host::readiness{fd, false, false, false, false, false, false, false});
+            host::readiness &r = waited[at];
+            // A connect under way ends in the write set or, failed, in
+            // the exception set: the host is asked for writability in both.
+            if (which == 0)
+                r.want_read = true;
+            else if (which == 1 || is_connecting(fd))
+                r.want_write = true;
+            if (which == 2)
+                r.want_urgent = true;
+        }
+    }
+    // Nothing to wait for is an error on the platform, not a sleep.
+    if (waited.empty())
+        return fail(WSAEINVAL);
+    long timeout_ms = -1;
+    if (timeout) {
+        if (timeout->tv_sec < 0 || timeout->tv_usec < 0)
+            return fail(WSAEINVAL);
+        long long ms = timeout->tv_sec * 1000LL + (timeout->tv_usec + 999LL) / 1000;
+        timeout_ms = ms > LONG_MAX ? LONG_MAX : static_cast<long>(ms);
+    }
+    int error;
+    if (host::wait_sockets(waited.data(), waited.size(), timeout_ms, &error) < 0)
+        return fail(error);
+    int count = 0;
+    std::vector<int> ended; // connects whose end this call reports
+    for (int which = 0; which < 3; which++) {
+        fd_set *set = sets[which];
+        if (!set)
+            continue;
+        u_int kept = 0;
+        for (u_int i = 0; i < set->fd_count; i++) {
+            int fd = static_cast<int>(set->fd_array[i]);
+            const host::readiness *r = &waited[0];
+            while (r->fd != fd)
+                r++;
+            bool ready;
+            if (is_connecting(fd) && which != 0) {
+                ready = which == 1 ? r->writable && !r->failed : r->failed || r->urgent;
+                if (ready)
+                    ended.push_back(fd);
+            } else
+                ready = which == 0 ? r->readable : which == 1 ? r->writable : r->urgent;
+            if (ready)
+                set->fd_array[kept++] = set->fd_array[i];
+        }
+        set->fd_count = kept;
+        count += static_cast<int>(kept);
+    }
+    for (int fd : ended)
+        set_connecting(fd, false);
+    return count;
 }
 
 extern "C" int WSAAPI closesocket(SOCKET s)
@@ -253,6 +406,7 @@ extern "C" int WSAAPI closesocket(SOCKET s)
     if (host::close_socket(fd, &error) != 0)
         return fail(error);
     set_connected(fd, false);
+    set_connecting(fd, false);
     return 0;
 }
 

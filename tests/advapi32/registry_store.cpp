@@ -2,14 +2,18 @@
 // not reach: the order of enumeration, non-ASCII names through both APIs,
 // string data that the caller always gets terminated, handles of deleted
 // keys, volatile keys kept out of the persistent file and dropped after a
-// restart of the host, two processes writing at once, and a process
-// killed in the middle of its writes.
+// restart of the host, two processes writing at once, many processes
+// making the first use of a fresh registry at once, and a process killed
+// in the middle of its writes.
 //
 // The program is its own helper: "writer PREFIX COUNT" writes COUNT keys,
-// each in one call, and "read NAME" prints a value of a persistent key.
+// each in one call, "read NAME" prints a value of a persistent key,
+// "first N" sets value N once its parent lets it go, and "count-first N"
+// prints how many of the values 0 to N - 1 are there.
 #include <windows.h>
 #include <winreg.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -418,6 +422,134 @@ void test_killed_writer()
     }
 }
 
+// The number of processes that start on a fresh registry together.
+constexpr int first_users = 24;
+
+// Many processes make their first use of one fresh registry at the same
+// moment, each setting a value of its own: none is refused while the
+// others are creating the store, and every value is there afterwards.
+// In the first round another process holds the write lock of the fresh
+// file for its first second, as one of the others would while it
+// creates the store, so that every process meets a lock as it starts.
+void test_first_use_together()
+{
+    for (int round = 0; round < 2; round++) {
+        std::string dir = registry_dir + "/fresh-XXXXXX";
+        if (!mkdtemp(&dir[0])) {
+            CHECK_MSG(false, "cannot make a fresh registry directory");
+            return;
+        }
+        std::vector<std::string> env_text;
+        for (char **e = environ; *e; e++)
+            if (strncmp(*e, "VOLE_REGISTRY_DIR=", 18) != 0)
+                env_text.push_back(*e);
+        env_text.push_back("VOLE_REGISTRY_DIR=" + dir);
+        std::vector<char *> env;
+        for (std::string &e : env_text)
+            env.push_back(&e[0]);
+        env.push_back(nullptr);
+
+        // Each child says it is ready on one pipe and waits for the other
+        // to close, so that they all reach the registry together.
+        int ready[2], go[2];
+        if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(go, O_CLOEXEC) != 0) {
+            CHECK_MSG(false, "cannot make the pipes");
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, go[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], 1);
+        std::vector<pid_t> children;
+        for (int n = 0; n < first_users; n++) {
+            std::string number = std::to_string(n);
+            const char *argv[] = {SELF_PROGRAM, "first", number.c_str(), nullptr};
+            pid_t pid;
+            if (posix_spawn(&pid, SELF_PROGRAM, &actions, nullptr, const_cast<char **>(argv), env.data()) == 0)
+                children.push_back(pid);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(ready[1]);
+        close(go[0]);
+        char byte;
+        int arrived = 0;
+        while (arrived < static_cast<int>(children.size()) && read(ready[0], &byte, 1) == 1)
+            arrived++;
+        sqlite3 *holder = nullptr;
+        if (round == 0) {
+            sqlite3_open((dir + "/registry.db").c_str(), &holder);
+            CHECK(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK);
+        }
+        close(go[1]);
+        close(ready[0]);
+        if (holder) {
+            usleep(1000000);
+            sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(holder);
+        }
+        int refused = 0;
+        for (pid_t pid : children) {
+            int status = -1;
+            waitpid(pid, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                refused++;
+        }
+        std::string what = round == 0 ? "behind a lock: " : "together: ";
+        CHECK_MSG(static_cast<int>(children.size()) == first_users, what + "not every process started");
+        CHECK_MSG(refused == 0, what + std::to_string(refused) + " of " + std::to_string(first_users) +
+                                    " processes refused");
+
+        run::options opts;
+        opts.set_env.push_back("VOLE_REGISTRY_DIR=" + dir);
+        run::result r = run::program({SELF_PROGRAM, "count-first", std::to_string(first_users)}, opts);
+        CHECK_TEXT(r.out, std::to_string(first_users) + "\r\n", what + "values there afterwards");
+    }
+}
+
+// A child of test_first_use_together: value N of HKCU\Software\VoleFirst.
+int first_user(int n)
+{
+    char byte = 1;
+    if (write(1, &byte, 1) != 1)
+        return 2;
+    while (read(0, &byte, 1) > 0) {
+    }
+    HKEY key;
+    LONG r = RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\VoleFirst", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                             nullptr);
+    if (r != ERROR_SUCCESS) {
+        fprintf(stderr, "process %d: RegCreateKeyExA gave %ld\n", n, static_cast<long>(r));
+        return 1;
+    }
+    DWORD data = static_cast<DWORD>(n);
+    r = RegSetValueExA(key, ("p" + std::to_string(n)).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&data), 4);
+    RegCloseKey(key);
+    if (r != ERROR_SUCCESS) {
+        fprintf(stderr, "process %d: RegSetValueExA gave %ld\n", n, static_cast<long>(r));
+        return 1;
+    }
+    return 0;
+}
+
+// Prints how many of the values 0 to count - 1 are there, each as set.
+int count_first(int count)
+{
+    HKEY key;
+    int found = 0;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\VoleFirst", 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        for (int n = 0; n < count; n++) {
+            DWORD data = 0, size = sizeof(data);
+            if (RegQueryValueExA(key, ("p" + std::to_string(n)).c_str(), nullptr, nullptr,
+                                 reinterpret_cast<BYTE *>(&data), &size) == ERROR_SUCCESS &&
+                data == static_cast<DWORD>(n))
+                found++;
+        }
+        RegCloseKey(key);
+    }
+    printf("%d\n", found);
+    return 0;
+}
+
 int writer(const char *prefix, int count)
 {
     HKEY key = fresh_key("writers");
@@ -459,6 +591,10 @@ int main(int argc, char **argv)
         return writer(argv[2], atoi(argv[3]));
     if (argc == 3 && !strcmp(argv[1], "read"))
         return reader(argv[2]);
+    if (argc == 3 && !strcmp(argv[1], "first"))
+        return first_user(atoi(argv[2]));
+    if (argc == 3 && !strcmp(argv[1], "count-first"))
+        return count_first(atoi(argv[2]));
     const char *dir = getenv("VOLE_REGISTRY_DIR");
     if (!dir || !*dir) {
         fprintf(stderr, "VOLE_REGISTRY_DIR must name the registry under test\n");
@@ -471,6 +607,7 @@ int main(int argc, char **argv)
     test_key_rules();
     test_volatile_and_persistent();
     test_two_writers();
+    test_first_use_together();
     test_killed_writer();
     return check::summary("registry_store");
 }

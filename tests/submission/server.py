@@ -18,6 +18,9 @@ it got into --save, and answers as --mode says:
   trickle   answers one byte every 0.2 seconds until the client closes
   echo      answers with the request body itself
   none      listens on nothing: the port is bound, connections are refused
+  full      listens with an accept queue that its own connections fill and
+            never accepts: the host drops a client's SYN, so its connect
+            waits
 
 Saved files: request.bin (header and body as received), upload.bin (the
 file field's content), filename.txt (its filename), log.txt (one line
@@ -181,9 +184,20 @@ def main():
     args = parser.parse_args()
     deadline = time.monotonic() + args.lifetime
 
-    if args.mode == "none":
+    if args.mode in ("none", "full"):
         s = socket.socket()
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         s.bind((args.address, args.port))
+        fillers = []
+        if args.mode == "full":
+            # A backlog of 0 holds one connection; the later ones wait.
+            s.listen(0)
+            for _ in range(3):
+                c = socket.socket()
+                c.setblocking(False)
+                c.connect_ex(s.getsockname())
+                fillers.append(c)
+            time.sleep(0.2)
         print("ready %d" % s.getsockname()[1], flush=True)
         # Until the test closes standard input, or the lifetime ends.
         while time.monotonic() < deadline:

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <regex>
 #include <string>
 #include <vector>
@@ -247,6 +248,10 @@ static void test_submissions()
          "1"},
         {"a reset while the body is sent", "reset", report_text(1048576), "report.txt", RESET, "", ""},
         {"no listener", "", "report\r\n", "report.txt", REFUSED, "Error: Can't connect: 10061\r\n", ""},
+        // The connect has the limit of any call: a server whose accept
+        // queue is full leaves it waiting as long as the host retries.
+        {"a server whose queue is full", "full", "report\r\n", "report.txt", REFUSED, "Error: Can't connect: 10060\r\n",
+         "1"},
         {"a missing file", "ok", "", "", REFUSED, "Warning: Can't open file '$F': 2\r\n", ""},
     };
     for (const auto &c : cases) {
@@ -263,9 +268,17 @@ static void test_submissions()
         std::vector<std::string> env;
         if (*c.timeout)
             env.push_back(std::string("VOLE_SUBMISSION_TIMEOUT=") + c.timeout);
+        auto started = std::chrono::steady_clock::now();
         run::result r = run_shell(VOLETEST, {"-c", "-s", path}, dir, env);
+        long took = (long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+                        .count();
         int server_code = serving ? finish_server(server) : 0;
         std::string name = c.name;
+        // A submission with a time limit ends within ten times it, give or
+        // take the start of the shell.
+        if (*c.timeout)
+            CHECK_MSG(took < (atoi(c.timeout) * 10 + 10) * 1000L,
+                      name + ": ends within the whole submission's time, not " + std::to_string(took) + " ms");
         CHECK_MSG(server_code == 0, name + ": the server ends normally");
         CHECK_MSG(r.signal == 0, name + ": no signal ends the shell: " + std::to_string(r.signal));
         CHECK_TEXT(r.out, "", name + ": nothing on standard output");

@@ -1,6 +1,7 @@
 // The ws2_32 stand-in on its own: start-up and clean-up, address parsing
 // and lookup, socket errors, and a connection to the test server on an
-// ephemeral port of 127.0.0.1 (echo, reset, silence, refusal).  The
+// ephemeral port of 127.0.0.1 (echo, reset, silence, refusal), blocking
+// and not.  The
 // process keeps SIGPIPE at its default, so a send that raised it would
 // end the test.
 #include <winsock.h>
@@ -31,7 +32,7 @@ static const std::string unresolvable = std::string(64, 'n') + ".invalid";
 
 static void test_not_started()
 {
-    char byte = 0;
+    char byte[4] = {};
     DWORD limit = 100;
     SOCKADDR_IN to = {};
     to.sin_family = AF_INET;
@@ -48,11 +49,25 @@ static void test_not_started()
         {"setsockopt",
          [](char *, DWORD *l, SOCKADDR_IN *) { return setsockopt(0, SOL_SOCKET, SO_RCVTIMEO, (const char *)l, 4); }},
         {"closesocket", [](char *, DWORD *, SOCKADDR_IN *) { return closesocket(0); }},
+        {"ioctlsocket", [](char *, DWORD *l, SOCKADDR_IN *) { return ioctlsocket(0, FIONBIO, (u_long *)l); }},
+        {"getsockopt",
+         [](char *b, DWORD *, SOCKADDR_IN *) {
+             int size = 4;
+             return getsockopt(0, SOL_SOCKET, SO_ERROR, b, &size);
+         }},
+        {"select",
+         [](char *, DWORD *, SOCKADDR_IN *) {
+             fd_set set;
+             FD_ZERO(&set);
+             FD_SET(0, &set);
+             struct timeval none = {0, 0};
+             return select(0, &set, NULL, NULL, &none);
+         }},
         {"gethostbyname", [](char *, DWORD *, SOCKADDR_IN *) { return gethostbyname("127.0.0.1") ? 0 : -1; }},
     };
     for (const auto &c : cases) {
         SetLastError(0);
-        int result = c.fn(&byte, &limit, &to);
+        int result = c.fn(byte, &limit, &to);
         CHECK_MSG(result == -1 && WSAGetLastError() == WSANOTINITIALISED,
                   std::string(c.call) + " before WSAStartup: " + std::to_string(result) + ", error " +
                       std::to_string(WSAGetLastError()));
@@ -368,6 +383,92 @@ static void test_connections()
     }
 }
 
+// Connects without blocking, to a server in each mode: connect returns
+// WSAEWOULDBLOCK at once, and select tells how it ended: writable when it
+// connected, in the exception set with its error pending when it failed,
+// in neither while it waits (a full accept queue).
+static void test_non_blocking()
+{
+    static const struct {
+        const char *mode;
+        bool connects, fails;
+        int error; // the pending error after select
+    } cases[] = {
+        {"silent", true, false, 0},
+        {"none", false, true, WSAECONNREFUSED},
+        {"full", false, false, 0},
+    };
+    for (const auto &c : cases) {
+        std::string name = std::string("a non-blocking connect, server mode ") + c.mode;
+        server_process server;
+        if (!start_server(server, "127.0.0.1", 0, c.mode, scratch)) {
+            CHECK_MSG(false, name + ": the server starts");
+            continue;
+        }
+        SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+        u_long on = 1;
+        CHECK_MSG(ioctlsocket(s, FIONBIO, &on) == 0, name + ": ioctlsocket FIONBIO");
+        SOCKADDR_IN to = {};
+        to.sin_family = AF_INET;
+        to.sin_port = htons((u_short)server.port);
+        to.sin_addr.s_addr = inet_addr("127.0.0.1");
+        SetLastError(0);
+        CHECK_MSG(connect(s, (struct sockaddr *)&to, sizeof(to)) == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK,
+                  name + ": connect, error " + std::to_string(WSAGetLastError()));
+        fd_set writable, failed;
+        FD_ZERO(&writable);
+        FD_ZERO(&failed);
+        FD_SET(s, &writable);
+        FD_SET(s, &failed);
+        struct timeval wait = {c.connects || c.fails ? 20L : 0L, c.connects || c.fails ? 0L : 300000L};
+        int ready = select(0, NULL, &writable, &failed, &wait);
+        CHECK_MSG(ready == (c.connects || c.fails ? 1 : 0), name + ": select gives " + std::to_string(ready));
+        CHECK_MSG(FD_ISSET(s, &writable) == (int)c.connects && writable.fd_count == (c.connects ? 1u : 0u),
+                  name + ": the write set");
+        CHECK_MSG(FD_ISSET(s, &failed) == (int)c.fails && failed.fd_count == (c.fails ? 1u : 0u),
+                  name + ": the exception set");
+        int error = -1, size = (int)sizeof(error);
+        CHECK_MSG(getsockopt(s, SOL_SOCKET, SO_ERROR, (char *)&error, &size) == 0 && error == c.error &&
+                      size == (int)sizeof(int),
+                  name + ": the pending error " + std::to_string(error));
+        // Reading the error clears it.
+        CHECK_MSG(getsockopt(s, SOL_SOCKET, SO_ERROR, (char *)&error, &size) == 0 && error == 0,
+                  name + ": the pending error again " + std::to_string(error));
+        if (c.connects) {
+            // Nothing to receive yet: a non-blocking receive would wait.
+            char buf[4];
+            SetLastError(0);
+            CHECK_MSG(recv(s, buf, sizeof(buf), 0) == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK,
+                      name + ": recv, error " + std::to_string(WSAGetLastError()));
+        }
+        CHECK(closesocket(s) == 0);
+        CHECK_MSG(finish_server(server) == 0, name + ": the server ends");
+    }
+
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    u_long value = 1;
+    SetLastError(0);
+    CHECK_MSG(ioctlsocket(s, 0x7FFF0000L, &value) == SOCKET_ERROR && WSAGetLastError() == WSAEINVAL,
+              "ioctlsocket with a command that does not exist");
+    int error = 0, size = 2;
+    SetLastError(0);
+    CHECK_MSG(getsockopt(s, SOL_SOCKET, SO_ERROR, (char *)&error, &size) == SOCKET_ERROR &&
+                  WSAGetLastError() == WSAEFAULT,
+              "getsockopt with a short value");
+    size = 4;
+    SetLastError(0);
+    CHECK_MSG(getsockopt(s, SOL_SOCKET, SO_RCVTIMEO, (char *)&error, &size) == SOCKET_ERROR &&
+                  WSAGetLastError() == WSAENOPROTOOPT,
+              "getsockopt of an option not offered");
+    fd_set empty;
+    FD_ZERO(&empty);
+    struct timeval none = {0, 0};
+    SetLastError(0);
+    CHECK_MSG(select(0, &empty, &empty, NULL, &none) == SOCKET_ERROR && WSAGetLastError() == WSAEINVAL,
+              "select without a socket");
+    CHECK(closesocket(s) == 0);
+}
+
 // The Winsock functions bear the C library's names: another library of
 // the process that calls those names gets the C library's functions,
 // whether Windows Sockets are started or not, also through a library
@@ -398,6 +499,8 @@ static void test_program_binding(int program_calls)
         {"setsockopt", (FARPROC)setsockopt}, {"closesocket", (FARPROC)closesocket},
         {"inet_addr", (FARPROC)inet_addr}, {"gethostbyname", (FARPROC)gethostbyname},
         {"htons", (FARPROC)htons},         {"ntohl", (FARPROC)ntohl},
+        {"select", (FARPROC)select},       {"getsockopt", (FARPROC)getsockopt},
+        {"ioctlsocket", (FARPROC)ioctlsocket},
     };
     for (const auto &e : exports) {
         FARPROC found = GetProcAddress(ws2_32, e.name);
@@ -434,6 +537,7 @@ int main()
     test_lookup();
     test_socket_errors();
     test_connections();
+    test_non_blocking();
     program_calls += socket_interposer_calls() - interposed;
     test_program_binding(program_calls);
     test_host_calls("while Windows Sockets are started");
