@@ -6,6 +6,7 @@
 #include "layer_gdi.h"
 #include "layer_coords.h"
 
+#include <new>
 #include <vector>
 
 namespace {
@@ -296,17 +297,32 @@ int draw_text(HDC dc, const std::u16string &text, LPRECT rect, UINT format)
 
 } // namespace
 
+// A size whose pixels the address space cannot hold, or the allocator
+// cannot give, fails with ERROR_NOT_ENOUGH_MEMORY before anything is
+// written.
 bool icon_argb(HICON icon, int cx, int cy, std::vector<DWORD> &out)
 {
     layer_icon info;
     std::vector<DWORD> image;
     if (cx <= 0 || cy <= 0 || !layer_icon_info(icon, &info) || !icon_pixels(info, image))
         return false;
-    out.assign(static_cast<size_t>(cx) * cy, 0);
-    for (int j = 0; j < cy; j++)
+    unsigned long long pixels = static_cast<unsigned long long>(cx) * static_cast<unsigned long long>(cy);
+    if (pixels > out.max_size()) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    try {
+        out.assign(static_cast<size_t>(pixels), 0);
+    } catch (const std::bad_alloc &) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    for (int j = 0; j < cy; j++) {
+        size_t row = static_cast<size_t>(static_cast<long long>(j) * info.image_height / cy) * info.image_width;
         for (int i = 0; i < cx; i++)
             out[static_cast<size_t>(j) * cx + i] =
-                image[static_cast<size_t>(j * info.image_height / cy) * info.image_width + i * info.image_width / cx];
+                image[row + static_cast<size_t>(static_cast<long long>(i) * info.image_width / cx)];
+    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "wm.h"
 #include "layer.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -85,16 +86,29 @@ void asked_size(bool icon, UINT flags, int &cx, int &cy)
         cy = default_cy(icon);
 }
 
+// A hot spot coordinate at the size shown; far outside a small image it
+// stops at the end of a LONG.
+LONG scaled_hotspot(WORD hot, int shown, int image)
+{
+    long long v = static_cast<long long>(hot) * shown / image;
+    return v > LONG_MAX ? LONG_MAX : static_cast<LONG>(v);
+}
+
 HICON make_icon(const BYTE *bits, DWORD size, bool icon, int cx, int cy, UINT flags)
 {
-    POINT hot = {0, 0};
+    if (cx < 0 || cy < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    WORD hot_x = 0, hot_y = 0;
     if (!icon) {
         // A cursor's image starts with its hot spot.
         if (!bits || size < 4) {
             SetLastError(ERROR_INVALID_DATA);
             return nullptr;
         }
-        hot = {word_at(bits), word_at(bits + 2)};
+        hot_x = word_at(bits);
+        hot_y = word_at(bits + 2);
         bits += 4;
         size -= 4;
     }
@@ -112,7 +126,7 @@ HICON make_icon(const BYTE *bits, DWORD size, bool icon, int cx, int cy, UINT fl
     rec->width = cx ? cx : w;
     rec->height = cy ? cy : h;
     // The hot spot keeps its place when the cursor is shown at another size.
-    rec->hotspot = {hot.x * rec->width / w, hot.y * rec->height / h};
+    rec->hotspot = {scaled_hotspot(hot_x, rec->width, w), scaled_hotspot(hot_y, rec->height, h)};
     rec->image.assign(bits, bits + size);
     wm_lock lock(wm_mutex);
     HICON handle = static_cast<HICON>(alloc_user_handle(user_kind::icon, rec));
@@ -127,15 +141,15 @@ struct dir_entry {
     WORD id;
 };
 
-// The entries of a group directory of `size` bytes (size 0: as many as it
+// The entries of a group directory of `size` bytes (null: as many as it
 // says, for the callers that pass no size).  False when it is not a
-// directory of that kind.
-bool read_directory(const BYTE *dir, DWORD size, bool icon, std::vector<dir_entry> &out)
+// directory of that kind or does not fit its size.
+bool read_directory(const BYTE *dir, const DWORD *size, bool icon, std::vector<dir_entry> &out)
 {
-    if (!dir || (size && size < 6) || word_at(dir) != 0 || word_at(dir + 2) != (icon ? 1 : 2))
+    if (!dir || (size && *size < 6) || word_at(dir) != 0 || word_at(dir + 2) != (icon ? 1 : 2))
         return false;
     unsigned count = word_at(dir + 4);
-    if (!count || (size && 6 + 14ull * count > size))
+    if (!count || (size && 6 + 14ull * count > *size))
         return false;
     for (unsigned i = 0; i < count; i++) {
         const BYTE *e = dir + 6 + 14 * i;
@@ -172,10 +186,10 @@ int choose_image(const std::vector<dir_entry> &entries, int cx, int cy, UINT fla
         cy = entries[0].height;
     int depth = (flags & LR_MONOCHROME) ? 1 : 32;
     const dir_entry *best = nullptr;
-    long best_size = 0, best_depth = 0;
+    long long best_size = 0, best_depth = 0;
     for (const dir_entry &e : entries) {
-        long size = labs(e.width - cx) + labs(e.height - cy);
-        long d = e.bit_count <= depth ? depth - e.bit_count : 1000 + e.bit_count - depth;
+        long long size = llabs(static_cast<long long>(e.width) - cx) + llabs(static_cast<long long>(e.height) - cy);
+        long long d = e.bit_count <= depth ? depth - e.bit_count : 1000 + e.bit_count - depth;
         if (!best || size < best_size || (size == best_size && d < best_depth)) {
             best = &e;
             best_size = size;
@@ -203,7 +217,8 @@ HICON load_group(HINSTANCE instance, LPCSTR name, const std::string &key, bool i
         return nullptr;
     const BYTE *dir = static_cast<const BYTE *>(LockResource(LoadResource(module, group)));
     std::vector<dir_entry> entries;
-    if (!read_directory(dir, SizeofResource(module, group), icon, entries)) {
+    DWORD dir_size = SizeofResource(module, group);
+    if (!read_directory(dir, &dir_size, icon, entries)) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
@@ -314,7 +329,7 @@ HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name)
 int WINAPI LookupIconIdFromDirectoryEx(PBYTE directory, BOOL icon, int cx, int cy, UINT flags)
 {
     std::vector<dir_entry> entries;
-    if (!read_directory(directory, 0, icon != FALSE, entries)) {
+    if (!read_directory(directory, nullptr, icon != FALSE, entries)) {
         SetLastError(ERROR_INVALID_DATA);
         return 0;
     }

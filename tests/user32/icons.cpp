@@ -1,9 +1,11 @@
 // Icons and cursors from resources: the image a load takes from a group
 // of several sizes and depths, shared and private handles, the system's
-// own icons and cursors, the directory and image functions, and bad
-// resource data, which is refused rather than read past its end.
+// own icons and cursors, the directory and image functions, bad
+// resource data, which is refused rather than read past its end, and
+// sizes whose arithmetic passes the range of an int.
 #include <windows.h>
 
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -12,6 +14,8 @@
 
 #include "check.h"
 #include "../../platform/common/layer.h"
+
+extern "C" void layer_register_resources(const void *anchor, const void *data, unsigned size);
 
 namespace {
 
@@ -235,6 +239,175 @@ void test_bad_data()
     CHECK_MSG(LookupIconIdFromDirectoryEx(bad_type, TRUE, 32, 32, 0) == 0, "a directory of another type");
 }
 
+void put_word(std::vector<BYTE> &b, WORD w)
+{
+    b.push_back((BYTE)w);
+    b.push_back((BYTE)(w >> 8));
+}
+
+void put_dword(std::vector<BYTE> &b, DWORD d)
+{
+    put_word(b, (WORD)d);
+    put_word(b, (WORD)(d >> 16));
+}
+
+const COLORREF green = RGB(0, 255, 0);
+
+// An icon image of 32 bits, w x h, opaque red but for its bottom right
+// pixel, which is green.
+std::vector<BYTE> icon_image(int w, int h)
+{
+    std::vector<BYTE> b;
+    DWORD fields[10] = {40, (DWORD)w, (DWORD)(2 * h), 1 | (32 << 16), 0, 0, 0, 0, 0, 0};
+    for (DWORD f : fields)
+        put_dword(b, f);
+    for (int row = 0; row < h; row++) // bottom-up: the first row stored is the bottom one
+        for (int x = 0; x < w; x++)
+            put_dword(b, row == 0 && x == w - 1 ? 0xFF00FF00u : 0xFFFF0000u);
+    b.resize(b.size() + (size_t)((w + 31) / 32 * 4) * h, 0);
+    return b;
+}
+
+HICON icon_of(std::vector<BYTE> image)
+{
+    return CreateIconFromResourceEx(image.data(), (DWORD)image.size(), TRUE, 0x00030000, 0, 0, 0);
+}
+
+// A size whose pixels do not fit the address space is refused before
+// anything is drawn; an image scaled far up still samples its own pixels.
+void test_draw_sizes()
+{
+    HDC dc = CreateCompatibleDC(NULL);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 1, 4);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    HICON icon = icon_of(icon_image(32, 32));
+    struct {
+        int cx, cy;
+        const char *what;
+    } huge[] = {
+        {65536, 65537, "65536 x 65537 pixels, which wrap to 65536"},
+        {65536, 65536, "65536 x 65536 pixels, which wrap to none"},
+        {32768, 32768, "32768 x 32768 pixels, four bytes each"},
+        {INT_MAX, INT_MAX, "INT_MAX x INT_MAX"},
+    };
+    for (const auto &c : huge) {
+        SetLastError(0);
+        BOOL ok = DrawIconEx(dc, 0, 0, icon, c.cx, c.cy, 0, NULL, DI_NORMAL);
+        CHECK_MSG(!ok && GetLastError() == ERROR_NOT_ENOUGH_MEMORY,
+                  std::string("DrawIconEx refuses ") + c.what + ": " + std::to_string(GetLastError()));
+    }
+    DestroyIcon(icon);
+
+    // The last rows (columns) of 2,200,000 land on the bitmap: they are the
+    // image's last.
+    struct {
+        int w, h, cx, cy, x, y;
+        const char *what;
+    } far_up[] = {
+        {1, 1024, 1, 2200000, 0, 4 - 2200000, "1x1024 drawn 2,200,000 tall"},
+        {1024, 1, 2200000, 4, 1 - 2200000, 0, "1024x1 drawn 2,200,000 wide"},
+    };
+    for (const auto &c : far_up) {
+        HICON h = icon_of(icon_image(c.w, c.h));
+        RECT all = {0, 0, 1, 4};
+        FillRect(dc, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
+        BOOL ok = DrawIconEx(dc, c.x, c.y, h, c.cx, c.cy, 0, NULL, DI_NORMAL);
+        bool last = true;
+        for (int y = 0; y < 4; y++)
+            last = last && GetPixel(dc, 0, y) == green;
+        CHECK_MSG(h && ok && last, std::string(c.what) + ": its last pixels are the image's last");
+        DestroyIcon(h);
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+// A cursor's hot spot scales in 64 bits; negative sizes are refused.
+void test_create_sizes()
+{
+    std::vector<BYTE> cursor;
+    put_word(cursor, 60000);
+    put_word(cursor, 60000);
+    std::vector<BYTE> image = icon_image(32, 32);
+    cursor.insert(cursor.end(), image.begin(), image.end());
+    layer_icon info = {};
+    HICON c = CreateIconFromResourceEx(cursor.data(), (DWORD)cursor.size(), FALSE, 0x00030000, 100000, 100000, 0);
+    CHECK_MSG(c && layer_icon_info(c, &info) && info.hotspot.x == 187500000 && info.hotspot.y == 187500000,
+              "a hot spot of 60000 in 32 pixels shown at 100000: 187500000, got " + std::to_string(info.hotspot.x));
+    DestroyCursor(c);
+    cursor = {0x60, 0xEA, 0x60, 0xEA};
+    image = icon_image(1, 1);
+    cursor.insert(cursor.end(), image.begin(), image.end());
+    c = CreateIconFromResourceEx(cursor.data(), (DWORD)cursor.size(), FALSE, 0x00030000, 100000, 100000, 0);
+    CHECK_MSG(c && layer_icon_info(c, &info) && info.hotspot.x == LONG_MAX && info.hotspot.y == LONG_MAX,
+              "a hot spot of 60000 in 1 pixel shown at 100000 stops at LONG_MAX");
+    DestroyCursor(c);
+
+    image = icon_image(32, 32);
+    struct {
+        BOOL icon;
+        int cx, cy;
+    } negative[] = {{TRUE, -5, -7}, {TRUE, -5, 0}, {TRUE, 0, -7}, {FALSE, -5, -7}, {TRUE, INT_MIN, 32}};
+    for (const auto &n : negative) {
+        std::vector<BYTE> bits = image;
+        if (!n.icon)
+            bits.insert(bits.begin(), 4, 0);
+        SetLastError(0);
+        HICON h = CreateIconFromResourceEx(bits.data(), (DWORD)bits.size(), n.icon, 0x00030000, n.cx, n.cy, 0);
+        char what[96];
+        snprintf(what, sizeof(what), "CreateIconFromResourceEx %s at %d x %d: ERROR_INVALID_PARAMETER",
+                 n.icon ? "icon" : "cursor", n.cx, n.cy);
+        CHECK_MSG(!h && GetLastError() == ERROR_INVALID_PARAMETER, what);
+    }
+
+    // The nearest of 16 and 48 to INT_MIN is 16, to INT_MAX 48.
+    BYTE dir[6 + 2 * 14] = {0, 0, 1, 0, 2, 0, 16, 16, 0, 0, 1, 0, 32, 0, 0, 0, 0, 0, 1, 0,
+                            48, 48, 0, 0, 1, 0, 32, 0, 0, 0, 0, 0, 2, 0};
+    CHECK_MSG(LookupIconIdFromDirectoryEx(dir, TRUE, INT_MIN, INT_MIN, 0) == 1, "the nearest image to INT_MIN");
+    CHECK_MSG(LookupIconIdFromDirectoryEx(dir, TRUE, INT_MAX, INT_MAX, 0) == 2, "the nearest image to INT_MAX");
+}
+
+// A group resource is read within its size: one cut short is refused even
+// when a whole directory follows it in memory.
+void test_group_size()
+{
+    BYTE icon_dir[6 + 14] = {0, 0, 1, 0, 1, 0, 32, 32, 0, 0, 1, 0, 32, 0, 0, 0, 0, 0, 4, 0};
+    BYTE cursor_dir[6 + 14] = {0, 0, 2, 0, 1, 0, 32, 0, 64, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0};
+    struct {
+        WORD type, name;
+        const BYTE *dir;
+        DWORD size; // of the resource; the rest of the directory follows it
+        const char *what;
+    } cases[] = {
+        {14, 200, icon_dir, 20, "a whole icon group"},
+        {14, 201, icon_dir, 0, "an icon group of no bytes"},
+        {12, 202, cursor_dir, 0, "a cursor group of no bytes"},
+        {14, 203, icon_dir, 3, "an icon group cut inside its header"},
+        {12, 204, cursor_dir, 19, "a cursor group cut inside its entry"},
+    };
+    static std::vector<std::vector<DWORD> > kept; // the images live as long as the module
+    for (const auto &c : cases) {
+        std::vector<BYTE> image;
+        DWORD header[8] = {c.size, 32, 0xFFFFu | (DWORD)c.type << 16, 0xFFFFu | (DWORD)c.name << 16, 0, 0x04090030, 0, 0};
+        for (DWORD f : header)
+            put_dword(image, f);
+        image.insert(image.end(), c.dir, c.dir + 20);
+        kept.push_back(std::vector<DWORD>(image.size() / 4 + 1, 0));
+        memcpy(kept.back().data(), image.data(), image.size());
+        layer_register_resources((const void *)&test_group_size, kept.back().data(), 32 + c.size);
+        SetLastError(0);
+        HANDLE h = LoadImageA(self, MAKEINTRESOURCEA(c.name), c.type == 14 ? IMAGE_ICON : IMAGE_CURSOR, 0, 0,
+                              LR_DEFAULTSIZE);
+        if (c.size == 20)
+            CHECK_MSG(h != NULL, std::string("loaded: ") + c.what);
+        else
+            CHECK_MSG(!h && GetLastError() == ERROR_INVALID_DATA,
+                      std::string("refused with ERROR_INVALID_DATA: ") + c.what + ", " +
+                          std::to_string(GetLastError()));
+    }
+}
+
 } // namespace
 
 int main()
@@ -246,5 +419,8 @@ int main()
     test_system_images();
     test_image_bytes();
     test_bad_data();
+    test_draw_sizes();
+    test_create_sizes();
+    test_group_size();
     return check::summary("user32_icons");
 }
