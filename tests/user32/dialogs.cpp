@@ -113,6 +113,19 @@ struct built {
         word(LOWORD(d));
         word(HIWORD(d));
     }
+    // The help id (of the extended form only), the extended style and the
+    // style, in the order of the form.
+    void styles(bool ex, DWORD style)
+    {
+        if (ex) {
+            dword(0);
+            dword(0);
+            dword(style);
+        } else {
+            dword(style);
+            dword(0);
+        }
+    }
     void text(const char *s)
     {
         for (; *s; s++)
@@ -129,13 +142,8 @@ built header(bool ex, DWORD style, WORD count, WORD points = 8)
     if (ex) {
         t.word(1);
         t.word(0xFFFF);
-        t.dword(0);
-        t.dword(0);
-        t.dword(style);
-    } else {
-        t.dword(style);
-        t.dword(0);
     }
+    t.styles(ex, style);
     t.word(count);
     t.word(0);
     t.word(0);
@@ -162,15 +170,7 @@ void add_item(built &t, bool ex, DWORD style, WORD id, const char *cls, const st
 {
     while (t.b.size() % 4)
         t.b.push_back(0);
-    style |= WS_CHILD | WS_VISIBLE;
-    if (ex) {
-        t.dword(0);
-        t.dword(0);
-        t.dword(style);
-    } else {
-        t.dword(style);
-        t.dword(0);
-    }
+    t.styles(ex, style | WS_CHILD | WS_VISIBLE);
     t.word(5);
     t.word(5);
     t.word(80);
