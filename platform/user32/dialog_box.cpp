@@ -8,6 +8,7 @@
 // holds, is refused with ERROR_INVALID_DATA and nothing is read past it.
 #include "dialog_box.h"
 
+#include <stdint.h>
 #include <string.h>
 
 namespace {
@@ -143,7 +144,11 @@ bool parse_template(const void *data, size_t size, dialog_spec &spec)
         size_t bytes = ex ? extra : (extra > 2 ? extra - 2u : 0u);
         if (!r.need(bytes))
             return false;
-        item.data = extra ? r.base + at : nullptr;
+        if (extra) {
+            item.data_size = 2 + bytes;
+            item.data.assign((item.data_size + 3) / 4, 0);
+            memcpy(item.data.data(), r.base + at, item.data_size);
+        }
         r.pos += bytes;
         if (!r.ok)
             return false;
@@ -153,6 +158,13 @@ bool parse_template(const void *data, size_t size, dialog_spec &spec)
     }
     return r.ok;
 }
+
+// The creation data of the control being made on this thread.
+struct handed_data {
+    const void *data = nullptr;
+    size_t size = 0;
+};
+thread_local handed_data handing;
 
 // ---- units ------------------------------------------------------------------------
 
@@ -203,6 +215,11 @@ void keep_on_screen(RECT &r)
 } // namespace
 
 void system_base_units(int &x, int &y) { units_of_font(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)), x, y); }
+
+size_t dialog_creation_data_size(const void *params)
+{
+    return params && params == handing.data ? handing.size : SIZE_MAX;
+}
 
 bool read_dialog_template(const void *data, size_t size, dialog_spec &spec)
 {
@@ -303,10 +320,13 @@ HWND create_dialog(HINSTANCE instance, const dialog_spec &spec, HWND owner, DLGP
         const WCHAR *item_cls = item.cls.is_text ? item.cls.text.c_str() : predefined_classes[item.cls.ordinal - 0x80];
         WCHAR ordinal_title[3] = {0xFFFF, item.title.ordinal, 0};
         const WCHAR *title = item.title.is_text ? item.title.text.c_str() : item.title.ordinal ? ordinal_title : u"";
+        void *params = item.data_size ? const_cast<DWORD *>(item.data.data()) : nullptr;
+        handed_data outer = handing;
+        handing = handed_data{params, item.data_size};
         HWND control = CreateWindowExW(item.ex_style | WS_EX_NOPARENTNOTIFY, item_cls, title, item.style | WS_CHILD,
                                        c.left, c.top, c.right - c.left, c.bottom - c.top, dialog,
-                                       reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(item.id)), instance,
-                                       const_cast<BYTE *>(item.data));
+                                       reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(item.id)), instance, params);
+        handing = outer;
         if (!control) {
             if (style & DS_NOFAILCREATE)
                 continue;

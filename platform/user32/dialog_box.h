@@ -21,7 +21,11 @@ struct dialog_item_spec {
     DWORD id = 0;
     dialog_name cls; // an ordinal of 0x80 to 0x85, or a class name
     dialog_name title;
-    const BYTE *data = nullptr; // creation data, for WM_CREATE
+    // The creation data for WM_CREATE: its size word and the bytes after
+    // it, copied out of the template so that a control may read it as the
+    // structure it stands for; data_size bytes of it are the template's.
+    std::vector<DWORD> data;
+    size_t data_size = 0;
 };
 
 struct dialog_spec {
@@ -43,6 +47,12 @@ bool read_dialog_template(const void *data, size_t size, dialog_spec &spec);
 // Makes the dialog and its controls and sends WM_INITDIALOG; the dialog
 // is shown when its style says so.  Null when a part of it cannot be made.
 HWND create_dialog(HINSTANCE instance, const dialog_spec &spec, HWND owner, DLGPROC proc, LPARAM param, bool unicode);
+// The size of the creation data that the dialog manager is handing to a
+// control being made on this thread, when `params` is that data; SIZE_MAX
+// for a creation parameter of the caller's own.  A class that reads a
+// structure from its creation parameter takes data shorter than it as
+// none.
+size_t dialog_creation_data_size(const void *params);
 // Runs a dialog modally until EndDialog, with its owner disabled; the
 // result EndDialog gave.  The dialog is destroyed on return.
 INT_PTR run_modal(HWND dialog, HWND owner, bool unicode);

@@ -323,7 +323,9 @@ LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
         auto lines = lines_of(window_text(hwnd), multi);
         if (!lp || static_cast<size_t>(wp) >= lines.size())
             return 0;
-        WORD size = *reinterpret_cast<WORD *>(lp);
+        // An ANSI buffer may lie at any address.
+        WORD size;
+        memcpy(&size, reinterpret_cast<const void *>(lp), sizeof(size));
         wstring16 line = window_text(hwnd).substr(lines[wp].first, lines[wp].second);
         if (line.size() > size)
             line.resize(size);

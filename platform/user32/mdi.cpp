@@ -8,6 +8,7 @@
 // client's cascade; and the child is created with an MDICREATESTRUCT as
 // its creation parameter, which holds the request as it was made.
 #include "controls.h"
+#include "dialog_box.h"
 
 #include <algorithm>
 
@@ -177,6 +178,9 @@ LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool unicode)
     case WM_CREATE: {
         const CREATESTRUCTW *cs = reinterpret_cast<const CREATESTRUCTW *>(lp);
         const CLIENTCREATESTRUCT *ccs = cs ? static_cast<const CLIENTCREATESTRUCT *>(cs->lpCreateParams) : nullptr;
+        // A dialog item's creation data too short for the structure is none.
+        if (ccs && dialog_creation_data_size(ccs) < sizeof(CLIENTCREATESTRUCT))
+            ccs = nullptr;
         if (ccs) {
             st->window_menu = static_cast<HMENU>(ccs->hWindowMenu);
             st->first_id = ccs->idFirstChild;

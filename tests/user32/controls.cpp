@@ -504,6 +504,12 @@ void test_edit()
     *(WORD *)line = sizeof(line);
     LRESULT n = send(e, EM_GETLINE, 2, (LPARAM)line);
     CHECK_TEXT(std::string(line, n > 0 ? (size_t)n : 0), "three", "EM_GETLINE");
+    // An ANSI buffer may start at an odd address, its size word too.
+    char odd[9];
+    WORD room = 8;
+    memcpy(odd + 1, &room, sizeof(room));
+    n = send(e, EM_GETLINE, 0, (LPARAM)(odd + 1));
+    CHECK_TEXT(std::string(odd + 1, n > 0 ? (size_t)n : 0), "one", "EM_GETLINE into a buffer at an odd address");
     CHECK_MSG(send(e, WM_GETDLGCODE) & DLGC_WANTALLKEYS, "a multi-line control wants all keys");
     send(e, EM_SETSEL, 3, 3);
     send(e, WM_CHAR, '\r', 1);

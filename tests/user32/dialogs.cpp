@@ -3,10 +3,13 @@
 // read past); creation with dialog units, the font of DS_SETFONT and the
 // place of the dialog; the modal loop with its owner disabled, EndDialog
 // from the procedure and from another thread, WM_CLOSE as IDCANCEL, the
-// initial focus, WM_QUIT; and the items' helpers.
+// initial focus, WM_QUIT; and the items' helpers.  Templates made in
+// memory hold the creation data of the items, the fonts' heights, the
+// focus while a dialog is made and the device contexts it takes.
 #include <windows.h>
 
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -44,6 +47,8 @@ struct run_state {
     int focus_id = 0, focus_seen_id = 0;
     int set_focus_to = 0; // SetFocus to this control in WM_INITDIALOG
     std::string log;
+    bool focus_logged = false; // the probes' focus messages go into focus_log
+    std::string focus_log;
 } state;
 
 INT_PTR CALLBACK dialog_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -77,6 +82,7 @@ INT_PTR CALLBACK dialog_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return state.init_result;
     case WM_APP:
         // The first message of the loop: the dialog is up.
+        state.focus_logged = false;
         state.focus_seen = GetFocus();
         state.focus_seen_id = GetDlgCtrlID(GetFocus());
         state.owner_disabled = owner && !IsWindowEnabled(owner);
@@ -91,6 +97,108 @@ INT_PTR CALLBACK dialog_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return TRUE;
     }
     return FALSE;
+}
+
+// ---- templates made in memory ----------------------------------------------------
+
+struct built {
+    std::vector<BYTE> b;
+    void word(WORD w)
+    {
+        b.push_back((BYTE)(w & 0xFF));
+        b.push_back((BYTE)(w >> 8));
+    }
+    void dword(DWORD d)
+    {
+        word(LOWORD(d));
+        word(HIWORD(d));
+    }
+    // The help id (of the extended form only), the extended style and the
+    // style, in the order of the form.
+    void styles(bool ex, DWORD style)
+    {
+        if (ex) {
+            dword(0);
+            dword(0);
+            dword(style);
+        } else {
+            dword(style);
+            dword(0);
+        }
+    }
+    void text(const char *s)
+    {
+        for (; *s; s++)
+            word((BYTE)*s);
+        word(0);
+    }
+};
+
+// The header of a DLGTEMPLATE, or with `ex` of a DLGTEMPLATEEX, of 100 x 50
+// units, with the font of DS_SETFONT at `points`.
+built header(bool ex, DWORD style, WORD count, WORD points = 8)
+{
+    built t;
+    if (ex) {
+        t.word(1);
+        t.word(0xFFFF);
+    }
+    t.styles(ex, style);
+    t.word(count);
+    t.word(0);
+    t.word(0);
+    t.word(100);
+    t.word(50);
+    t.word(0);
+    t.word(0);
+    t.text("Made");
+    if (style & DS_SETFONT) {
+        t.word(points);
+        if (ex) {
+            t.word(FW_NORMAL);
+            t.b.push_back(0);
+            t.b.push_back(DEFAULT_CHARSET);
+        }
+        t.text("MS Shell Dlg");
+    }
+    return t;
+}
+
+// A visible item of a class named by text, without a title; `data` is
+// its creation data with its size word first (none when empty).
+void add_item(built &t, bool ex, DWORD style, WORD id, const char *cls, const std::vector<WORD> &data)
+{
+    while (t.b.size() % 4)
+        t.b.push_back(0);
+    t.styles(ex, style | WS_CHILD | WS_VISIBLE);
+    t.word(5);
+    t.word(5);
+    t.word(80);
+    t.word(30);
+    if (ex)
+        t.dword(id);
+    else
+        t.word(id);
+    t.text(cls);
+    t.word(0);
+    for (WORD w : data)
+        t.word(w);
+    if (data.empty())
+        t.word(0);
+}
+
+// Runs a template from a heap block of its own size, or followed there by
+// `after`, so that nothing is read past its end unseen.
+INT_PTR run_built(const built &t, DLGPROC proc, bool wide = false, const std::vector<BYTE> &after = {})
+{
+    BYTE *p = (BYTE *)HeapAlloc(GetProcessHeap(), 0, t.b.size() + after.size());
+    memcpy(p, t.b.data(), t.b.size());
+    if (!after.empty())
+        memcpy(p + t.b.size(), after.data(), after.size());
+    INT_PTR r = wide ? DialogBoxIndirectParamW(self, (LPCDLGTEMPLATEW)p, owner, proc, 0)
+                     : DialogBoxIndirectParamA(self, (LPCDLGTEMPLATEA)p, owner, proc, 0);
+    HeapFree(GetProcessHeap(), 0, p);
+    return r;
 }
 
 INT_PTR run(int id, HWND parent = NULL)
@@ -203,6 +311,117 @@ void test_modal()
               "the extended template's size in its font's units");
 }
 
+// The dialog's font from the template's points, at 96 pixels an inch.
+void test_font_heights()
+{
+    const struct {
+        bool ex;
+        WORD points;
+        LONG height;
+    } cases[] = {
+        {false, 8, -11}, {true, 11, -15}, {false, 14, -19}, {true, 17, -23},
+        {false, 20, -27}, {true, 36, -48}, {false, 100, -133},
+    };
+    for (const auto &c : cases) {
+        state = run_state();
+        state.end_at_init = 1;
+        CHECK(run_built(header(c.ex, WS_POPUP | WS_CAPTION | DS_SETFONT, 0, c.points), dialog_proc) == 1);
+        CHECK_MSG(state.font_height == c.height, std::to_string(c.points) + " points are " +
+                                                     std::to_string(-c.height) + " pixels, not " +
+                                                     std::to_string(-state.font_height));
+    }
+}
+
+LRESULT CALLBACK focus_probe(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (state.focus_logged && (message == WM_SETFOCUS || message == WM_KILLFOCUS))
+        state.focus_log += (message == WM_SETFOCUS ? "set " : "kill ") + std::to_string(GetDlgCtrlID(hwnd)) + " ";
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// While a dialog is made and comes up, its first tab stop gets the focus
+// once, and no control loses it.
+void test_creation_focus()
+{
+    built t = header(false, WS_POPUP | WS_CAPTION | DS_MODALFRAME, 3);
+    add_item(t, false, 0, 10, "FocusProbe", {});
+    add_item(t, false, WS_TABSTOP, 11, "FocusProbe", {});
+    add_item(t, false, WS_TABSTOP, 12, "FocusProbe", {});
+    SetFocus(owner);
+    state = run_state();
+    state.focus_logged = true;
+    CHECK(run_built(t, dialog_proc) == 77);
+    CHECK_TEXT(state.focus_log, "set 11 ", "the focus messages while the dialog is made");
+}
+
+// The device context that the units are measured with is given back:
+// gdi32 gives a new object the lowest free place of its table (the low
+// word of its handle), which a context kept would take.
+void test_device_contexts()
+{
+    built plain = header(false, WS_POPUP | WS_CAPTION, 0);
+    built font = header(true, WS_POPUP | WS_CAPTION | DS_SETFONT, 0, 9);
+    state = run_state();
+    state.end_at_init = 1;
+    run_built(plain, dialog_proc);
+    run_built(font, dialog_proc);
+    HDC probe = CreateCompatibleDC(NULL);
+    DeleteDC(probe);
+    const char *what[] = {"GetDialogBaseUnits", "a dialog in the system font", "a dialog in its own font"};
+    for (int i = 0; i < 3; i++) {
+        if (i == 0)
+            GetDialogBaseUnits();
+        else
+            run_built(i == 1 ? plain : font, dialog_proc);
+        HDC again = CreateCompatibleDC(NULL);
+        CHECK_MSG(LOWORD((ULONG_PTR)again) == LOWORD((ULONG_PTR)probe),
+                  std::string(what[i]) + " leaves no device context behind");
+        DeleteDC(again);
+    }
+}
+
+// An MDI client item reads a CLIENTCREATESTRUCT from its creation data,
+// which begins with the size word; data shorter than that is none (the
+// first child's id 0), and what follows the template is never read.
+int mdi_child_id;
+INT_PTR CALLBACK mdi_item_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_INITDIALOG)
+        return FALSE;
+    mdi_child_id = -1;
+    MDICREATESTRUCTA mc = {"DialogOwner", "child", self, 0, 0, 50, 50, 0, 0};
+    HWND child = (HWND)SendDlgItemMessageA(hwnd, 50, WM_MDICREATE, 0, (LPARAM)&mc);
+    if (child)
+        mdi_child_id = GetDlgCtrlID(child);
+    EndDialog(hwnd, 1);
+    return TRUE;
+}
+
+void test_creation_data()
+{
+    const struct {
+        bool ex;
+        std::vector<WORD> data;
+        int child_id;
+        const char *what;
+    } cases[] = {
+        {false, {4, 0}, 0, "4 bytes"},
+        {true, {4, 0, 0}, 0, "6 bytes, extended"},
+        {false, {8, 0, 500, 0}, 500, "the whole structure"},
+        {true, {6, 0, 500, 0}, 500, "the whole structure, extended"},
+    };
+    const std::vector<BYTE> after = {0x41, 0x01, 0, 0, 0x41, 0x01, 0, 0};
+    for (const auto &c : cases)
+        for (int followed = 0; followed < 2; followed++) {
+            built t = header(c.ex, WS_POPUP | WS_CAPTION, 1);
+            add_item(t, c.ex, 0, 50, "MDIClient", c.data);
+            INT_PTR r = run_built(t, mdi_item_proc, c.ex, followed ? after : std::vector<BYTE>());
+            std::string what = std::string(c.what) + (followed ? ", more after the template" : "");
+            CHECK_MSG(r == 1, what + ": the dialog is made");
+            CHECK_MSG(mdi_child_id == c.child_id, what + ": the first child's id " + std::to_string(mdi_child_id));
+        }
+}
+
 DWORD WINAPI end_from_afar(LPVOID)
 {
     for (int i = 0; i < 500 && !state.dialog; i++)
@@ -246,6 +465,43 @@ void test_other_ends()
               "WM_QUIT is posted again");
 }
 
+// The modal loop dispatches what is posted to a window outside the dialog.
+HWND outside;
+int outside_seen;
+LRESULT CALLBACK outside_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_APP + 5)
+        outside_seen++;
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK posting_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        PostMessageA(outside, WM_APP + 5, 0, 0);
+        PostMessageA(hwnd, WM_APP + 6, 0, 0);
+        return TRUE;
+    }
+    if (message == WM_APP + 6) {
+        EndDialog(hwnd, 10 + outside_seen);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void test_outside_messages()
+{
+    outside = CreateWindowExA(0, "Outside", "outside", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, 0, 0, self, NULL);
+    for (int wide = 0; wide < 2; wide++) {
+        outside_seen = 0;
+        INT_PTR r = wide ? DialogBoxParamW(self, MAKEINTRESOURCEW(good), owner, posting_proc, 0)
+                         : DialogBoxParamA(self, MAKEINTRESOURCEA(good), owner, posting_proc, 0);
+        CHECK_MSG(r == 11, std::string(wide ? "DialogBoxParamW" : "DialogBoxParamA") +
+                               ": a message for another window is dispatched, " + std::to_string(r));
+    }
+    DestroyWindow(outside);
+}
+
 INT_PTR CALLBACK items_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != WM_INITDIALOG)
@@ -257,6 +513,20 @@ INT_PTR CALLBACK items_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     CHECK(SendDlgItemMessageA(hwnd, 100, WM_GETTEXTLENGTH, 0, 0) == 3);
     CHECK(!SetDlgItemTextA(hwnd, 555, "none"));
     CHECK(GetDlgItemTextA(hwnd, 555, text, sizeof(text)) == 0 && text[0] == 0);
+    // No control, and no room: nothing is written.
+    const struct {
+        bool wide, null_buffer;
+        int size;
+    } no_room[] = {{false, true, 10}, {false, false, 0}, {true, true, 10}, {true, false, 0}};
+    for (const auto &c : no_room) {
+        char a[2] = {'x', 0};
+        WCHAR w[2] = {'x', 0};
+        UINT n = c.wide ? GetDlgItemTextW(hwnd, 555, c.null_buffer ? NULL : w, c.size)
+                        : GetDlgItemTextA(hwnd, 555, c.null_buffer ? NULL : a, c.size);
+        CHECK_MSG(n == 0 && a[0] == 'x' && w[0] == 'x',
+                  std::string(c.wide ? "GetDlgItemTextW" : "GetDlgItemTextA") +
+                      (c.null_buffer ? " without a buffer" : " of size 0") + " writes nothing");
+    }
     RECT r = {10, 20, 30, 40};
     CHECK(MapDialogRect(hwnd, &r));
     CHECK(r.left == 20 && r.top == 40 && r.right == 60 && r.bottom == 80);
@@ -284,6 +554,12 @@ int main()
     cls.lpfnWndProc = DefWindowProcA;
     cls.lpszClassName = "DialogOwner";
     RegisterClassA(&cls);
+    cls.lpfnWndProc = focus_probe;
+    cls.lpszClassName = "FocusProbe";
+    RegisterClassA(&cls);
+    cls.lpfnWndProc = outside_proc;
+    cls.lpszClassName = "Outside";
+    RegisterClassA(&cls);
     owner = CreateWindowExA(0, "DialogOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300, 0, 0, self,
                             NULL);
     if (!CHECK(owner != NULL))
@@ -292,6 +568,11 @@ int main()
     test_modal();
     test_other_ends();
     test_items();
+    test_font_heights();
+    test_creation_focus();
+    test_device_contexts();
+    test_creation_data();
+    test_outside_messages();
     DestroyWindow(owner);
     return check::summary("user32_dialogs");
 }
