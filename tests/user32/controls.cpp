@@ -252,6 +252,30 @@ void test_listbox_answers()
         CHECK_MSG(send(lb, WM_KEYDOWN, c.key, 1) == 0, std::string("WM_KEYDOWN answered 0: ") + c.what);
         DestroyWindow(lb);
     }
+
+    // An index past the items: no text.
+    lb = child("listbox", 0, 16);
+    fill(lb, 3);
+    char text[64] = "";
+    CHECK_MSG(send(lb, LB_GETTEXT, 3, (LPARAM)text) == LB_ERR, "LB_GETTEXT past the last item: LB_ERR");
+    CHECK_MSG(send(lb, LB_GETTEXT, (WPARAM)-1, (LPARAM)text) == LB_ERR, "LB_GETTEXT of -1: LB_ERR");
+    // The top index stays on an item when the item at the top, the last
+    // one, goes.
+    CHECK(send(lb, LB_SETTOPINDEX, 2) != LB_ERR);
+    CHECK_MSG(send(lb, LB_DELETESTRING, 2) == 2 && send(lb, LB_GETTOPINDEX) == 1,
+              "after deleting the last item at the top, the top index is the new last item");
+    DestroyWindow(lb);
+
+    // Dragging with the button down moves a single selection with the
+    // pointer.
+    lb = child("listbox", LBS_NOTIFY, 17);
+    fill(lb, 5);
+    int height = (int)send(lb, LB_GETITEMHEIGHT, 0);
+    send(lb, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, height / 2));
+    send(lb, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, height * 2 + height / 2));
+    CHECK_MSG(send(lb, LB_GETCURSEL) == 2, "a drag to the third item selects it");
+    send(lb, WM_LBUTTONUP, 0, MAKELPARAM(5, height * 2 + height / 2));
+    DestroyWindow(lb);
 }
 
 // Each change of the selection is drawn: by the time the list box is

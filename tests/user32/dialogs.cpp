@@ -511,6 +511,10 @@ INT_PTR CALLBACK items_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     CHECK_TEXT(std::string(text), "typed", "GetDlgItemText");
     CHECK(SetDlgItemTextA(hwnd, 100, "new"));
     CHECK(SendDlgItemMessageA(hwnd, 100, WM_GETTEXTLENGTH, 0, 0) == 3);
+    CHECK(SendDlgItemMessageW(hwnd, 100, WM_GETTEXTLENGTH, 0, 0) == 3);
+    // A message for no control is answered 0.
+    CHECK(SendDlgItemMessageA(hwnd, 555, WM_GETTEXTLENGTH, 0, 0) == 0);
+    CHECK(SendDlgItemMessageW(hwnd, 555, WM_GETTEXTLENGTH, 0, 0) == 0);
     CHECK(!SetDlgItemTextA(hwnd, 555, "none"));
     CHECK(GetDlgItemTextA(hwnd, 555, text, sizeof(text)) == 0 && text[0] == 0);
     // No control, and no room: nothing is written.

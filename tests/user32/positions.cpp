@@ -194,7 +194,11 @@ LRESULT CALLBACK position_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             add_log("size(%c,%d,%d,%d)", me, (int)wParam, LOWORD(lParam), HIWORD(lParam));
             break;
         case WM_SHOWWINDOW:
-            add_log("show(%c,%d)", me, (int)wParam);
+            // The status is logged where there is one: ShowWindow sends 0.
+            if (lParam)
+                add_log("show(%c,%d,%ld)", me, (int)wParam, (long)lParam);
+            else
+                add_log("show(%c,%d)", me, (int)wParam);
             break;
         case WM_GETMINMAXINFO: {
             MINMAXINFO *mmi = (MINMAXINFO *)lParam;

@@ -282,6 +282,7 @@ void test_made_up_handles()
         {"GetWindowLongA", [](HWND h) { return GetWindowLongA(h, GWL_STYLE) == 0; }},
         {"SetWindowLongA", [](HWND h) { return SetWindowLongA(h, GWL_STYLE, WS_VISIBLE) == 0; }},
         {"SetWindowTextA", [](HWND h) { return !SetWindowTextA(h, "x"); }},
+        {"SetWindowTextW", [](HWND h) { return !SetWindowTextW(h, u"x"); }},
         {"GetWindowTextA", [](HWND h) { char b[8]; return GetWindowTextA(h, b, 8) == 0; }},
         {"GetClassNameA", [](HWND h) { char b[8]; return GetClassNameA(h, b, 8) == 0; }},
         {"GetParent", [](HWND h) { return GetParent(h) == NULL; }},
