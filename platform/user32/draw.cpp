@@ -3,6 +3,7 @@
 // they draw wherever the device context draws and nowhere headless.
 #include "wm.h"
 #include "layer.h"
+#include "resource_format.h"
 #include "layer_gdi.h"
 #include "layer_coords.h"
 
@@ -190,7 +191,7 @@ std::vector<text_line> layout(HDC dc, const std::u16string &text, const RECT &r,
     return lines;
 }
 
-DWORD dword_at(const BYTE *p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24; }
+using resource_format::read_dword;
 
 // The pixels of an icon's image as 0xAARRGGBB, top row first: the colours
 // of its XOR bits, transparent where its AND mask is set, or by their own
@@ -201,9 +202,9 @@ bool icon_pixels(const layer_icon &info, std::vector<DWORD> &out)
     const BYTE *p = info.image;
     if (!p || info.image_size < 40)
         return false;
-    DWORD header = dword_at(p);
+    DWORD header = read_dword(p);
     int w = info.image_width, h = info.image_height, bits = info.bit_count;
-    DWORD compression = dword_at(p + 16), used = dword_at(p + 32);
+    DWORD compression = read_dword(p + 16), used = read_dword(p + 32);
     if (w <= 0 || h <= 0 || header < 40 || header > info.image_size)
         return false;
     size_t colours = bits <= 8 ? (used ? used : 1u << bits) : 0;
@@ -222,14 +223,14 @@ bool icon_pixels(const layer_icon &info, std::vector<DWORD> &out)
             DWORD c;
             if (bits <= 8) {
                 unsigned index = (row[x * bits / 8] >> (8 - bits - (x * bits) % 8)) & ((1u << bits) - 1);
-                c = index < colours ? dword_at(p + table + index * 4) & 0xFFFFFF : 0;
+                c = index < colours ? read_dword(p + table + index * 4) & 0xFFFFFF : 0;
             } else if (bits == 16) {
                 unsigned v = row[x * 2] | row[x * 2 + 1] << 8;
                 c = ((v >> 10 & 31) * 255 / 31) << 16 | ((v >> 5 & 31) * 255 / 31) << 8 | (v & 31) * 255 / 31;
             } else if (bits == 24) {
                 c = row[x * 3] | row[x * 3 + 1] << 8 | row[x * 3 + 2] << 16;
             } else {
-                c = dword_at(row + x * 4);
+                c = read_dword(row + x * 4);
                 any_alpha = any_alpha || (c >> 24);
             }
             size_t i = static_cast<size_t>(y) * w + x;

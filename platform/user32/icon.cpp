@@ -9,6 +9,7 @@
 // checked against the resource's size before it is used.
 #include "wm.h"
 #include "layer.h"
+#include "resource_format.h"
 
 #include <climits>
 #include <cstdlib>
@@ -37,8 +38,8 @@ std::map<shared_key, HICON> &shared_images()
     return *m;
 }
 
-WORD word_at(const BYTE *p) { return static_cast<WORD>(p[0] | p[1] << 8); }
-DWORD dword_at(const BYTE *p) { return word_at(p) | static_cast<DWORD>(word_at(p + 2)) << 16; }
+using resource_format::read_dword;
+using resource_format::read_word;
 
 const DWORD bi_rgb = 0, bi_bitfields = 3;
 
@@ -48,10 +49,10 @@ bool parse_image(const BYTE *bits, DWORD size, int &width, int &height, int &bit
 {
     if (!bits || size < 40 || !memcmp(bits, "\x89PNG", 4))
         return false;
-    DWORD header = dword_at(bits);
-    LONG w = static_cast<LONG>(dword_at(bits + 4)), h = static_cast<LONG>(dword_at(bits + 8));
-    WORD planes = word_at(bits + 12), bpp = word_at(bits + 14);
-    DWORD compression = dword_at(bits + 16), used = dword_at(bits + 32);
+    DWORD header = read_dword(bits);
+    LONG w = static_cast<LONG>(read_dword(bits + 4)), h = static_cast<LONG>(read_dword(bits + 8));
+    WORD planes = read_word(bits + 12), bpp = read_word(bits + 14);
+    DWORD compression = read_dword(bits + 16), used = read_dword(bits + 32);
     if (header < 40 || header > size || planes != 1 || w < 1 || w > 1024 || h < 2 || h > 2048 || (h & 1))
         return false;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
@@ -107,8 +108,8 @@ HICON make_icon(const BYTE *bits, DWORD size, bool icon, int cx, int cy, UINT fl
             SetLastError(ERROR_INVALID_DATA);
             return nullptr;
         }
-        hot_x = word_at(bits);
-        hot_y = word_at(bits + 2);
+        hot_x = read_word(bits);
+        hot_y = read_word(bits + 2);
         bits += 4;
         size -= 4;
     }
@@ -146,9 +147,9 @@ struct dir_entry {
 // directory of that kind or does not fit its size.
 bool read_directory(const BYTE *dir, const DWORD *size, bool icon, std::vector<dir_entry> &out)
 {
-    if (!dir || (size && *size < 6) || word_at(dir) != 0 || word_at(dir + 2) != (icon ? 1 : 2))
+    if (!dir || (size && *size < 6) || read_word(dir) != 0 || read_word(dir + 2) != (icon ? 1 : 2))
         return false;
-    unsigned count = word_at(dir + 4);
+    unsigned count = read_word(dir + 4);
     if (!count || (size && 6 + 14ull * count > *size))
         return false;
     for (unsigned i = 0; i < count; i++) {
@@ -157,16 +158,16 @@ bool read_directory(const BYTE *dir, const DWORD *size, bool icon, std::vector<d
         if (icon) {
             d.width = e[0] ? e[0] : 256;
             d.height = e[1] ? e[1] : 256;
-            d.bit_count = word_at(e + 6);
+            d.bit_count = read_word(e + 6);
             if (!d.bit_count) // an old directory gives only the colours
                 d.bit_count = e[2] == 2 ? 1 : e[2] == 16 ? 4 : 8;
         } else {
             // A cursor's directory gives the height of both masks.
-            d.width = word_at(e);
-            d.height = word_at(e + 2) / 2;
-            d.bit_count = word_at(e + 6);
+            d.width = read_word(e);
+            d.height = read_word(e + 2) / 2;
+            d.bit_count = read_word(e + 6);
         }
-        d.id = word_at(e + 12);
+        d.id = read_word(e + 12);
         out.push_back(d);
     }
     return true;

@@ -18,10 +18,7 @@
 // to 3, bit 4 a background brush), x and y (a signed byte each), the
 // group's size (2 bytes), the group, and the rest the image.
 #include "../../platform/user32/icon.cpp"
-// Both sources read little-endian words with a helper of the same name.
-#define dword_at draw_dword_at
 #include "../../platform/user32/draw.cpp"
-#undef dword_at
 
 #include "fuzz.h"
 
