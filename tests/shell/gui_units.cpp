@@ -61,6 +61,19 @@ bool about_box_runs()
     return about && IsWindowVisible(about) && GetForegroundWindow() == about && !IsWindowEnabled(main_dialog);
 }
 
+// Waits until the thread of a window takes sent messages again, that is
+// until it is back in its message loop.  A window becomes the foreground
+// before its activation has moved the focus into it, and a key goes to
+// the focus that stands when the key is sent, so a key sent before then
+// may reach the window that had the focus.
+bool settled(HWND window)
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result) != 0;
+}
+
+bool about_box_ready() { return eventually(about_box_runs) && settled(about_box()); }
+
 void test_start()
 {
     report(REPORT_STATUS, "Starting up");
@@ -138,7 +151,7 @@ void test_handlers()
 void test_keys()
 {
     // The focus starts on the first tab stop, the working directory.
-    CHECK(eventually([] { return GetForegroundWindow() == main_dialog; }));
+    CHECK(eventually([] { return GetForegroundWindow() == main_dialog; }) && settled(main_dialog));
     // ESC is IDCANCEL, the disabled Edit button: nothing happens.
     key(VK_ESCAPE);
     Sleep(200);
@@ -148,15 +161,15 @@ void test_keys()
     CHECK_MSG(eventually([] { return about_box() != NULL; }), "Enter opens the about box");
     HWND about = about_box();
     CHECK(GetWindow(about, GW_OWNER) == main_dialog);
-    CHECK_MSG(eventually(about_box_runs), "the main dialog is disabled while the about box runs");
+    CHECK_MSG(about_box_ready(), "the main dialog is disabled while the about box runs");
     char text[200] = "";
     GetWindowTextA(GetWindow(about, GW_CHILD), text, sizeof(text));
     CHECK(strstr(text, "conformance to the Windows API") != NULL);
     key(VK_ESCAPE);
     CHECK_MSG(eventually([] { return about_box() == NULL; }), "ESC closes the about box");
-    CHECK(eventually([] { return IsWindowEnabled(main_dialog) != FALSE; }));
+    CHECK(eventually([] { return IsWindowEnabled(main_dialog) != FALSE; }) && settled(main_dialog));
     key(VK_RETURN);
-    CHECK(eventually(about_box_runs));
+    CHECK(about_box_ready());
     key(VK_RETURN);
     CHECK_MSG(eventually([] { return about_box() == NULL; }), "Enter closes the about box");
     // The reports still reach the dialog.
