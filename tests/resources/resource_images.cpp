@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../../platform/common/resource_format.h"
+#include "byte_fields.h"
 #include "check.h"
 
 extern "C" void layer_register_resources(const void *anchor, const void *data, unsigned size);
@@ -19,24 +20,6 @@ extern "C" void layer_register_resources(const void *anchor, const void *data, u
 namespace {
 
 typedef std::vector<BYTE> bytes;
-
-void put_word(bytes &b, WORD w)
-{
-    b.push_back(static_cast<BYTE>(w));
-    b.push_back(static_cast<BYTE>(w >> 8));
-}
-
-void put_dword(bytes &b, DWORD d)
-{
-    put_word(b, static_cast<WORD>(d));
-    put_word(b, static_cast<WORD>(d >> 16));
-}
-
-void pad(bytes &b)
-{
-    while (b.size() % 4)
-        b.push_back(0);
-}
 
 struct entry_spec {
     WORD type;
@@ -62,7 +45,7 @@ bytes make_entry(const entry_spec &e)
             put_word(h, c);
         put_word(h, 0);
     }
-    pad(h);
+    pad_to_dword(h);
     put_dword(h, 0);      // DataVersion
     put_word(h, 0x30);    // MemoryFlags
     put_word(h, 0x409);   // LanguageId
@@ -77,7 +60,7 @@ bytes make_entry(const entry_spec &e)
     while (e.header_size && e.header_size <= 0x40 && out.size() < e.header_size)
         out.push_back(0);
     out.insert(out.end(), e.data.begin(), e.data.end());
-    pad(out);
+    pad_to_dword(out);
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_fields.h"
 #include "check.h"
 
 namespace {
@@ -575,25 +576,6 @@ DWORD WINAPI end_stuck_dialog(void *)
     return 0;
 }
 
-void put_word(std::vector<BYTE> &t, WORD w)
-{
-    t.push_back((BYTE)(w & 0xFF));
-    t.push_back((BYTE)(w >> 8));
-}
-
-void put_dword(std::vector<BYTE> &t, DWORD d)
-{
-    put_word(t, (WORD)(d & 0xFFFF));
-    put_word(t, (WORD)(d >> 16));
-}
-
-void put_text(std::vector<BYTE> &t, const char *s)
-{
-    do
-        put_word(t, (WORD)(unsigned char)*s);
-    while (*s++);
-}
-
 // A template of two items: a button (id 300) and one of class `second`.
 std::vector<BYTE> two_item_template(DWORD style, const char *second)
 {
@@ -608,8 +590,7 @@ std::vector<BYTE> two_item_template(DWORD style, const char *second)
     put_text(t, "made");
     const char *classes[] = {"Button", second};
     for (int i = 0; i < 2; i++) {
-        while (t.size() % 4)
-            t.push_back(0);
+        pad_to_dword(t);
         put_dword(t, WS_CHILD | WS_VISIBLE);
         put_dword(t, 0);
         for (int v : {5, 5 + 20 * i, 40, 14})

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_fields.h"
 #include "check.h"
 
 namespace {
@@ -101,38 +102,21 @@ INT_PTR CALLBACK dialog_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 
 // ---- templates made in memory ----------------------------------------------------
 
-struct built {
-    std::vector<BYTE> b;
-    void word(WORD w)
-    {
-        b.push_back((BYTE)(w & 0xFF));
-        b.push_back((BYTE)(w >> 8));
+typedef std::vector<BYTE> built;
+
+// The help id (of the extended form only), the extended style and the
+// style, in the order of the form.
+void put_styles(built &t, bool ex, DWORD style)
+{
+    if (ex) {
+        put_dword(t, 0);
+        put_dword(t, 0);
+        put_dword(t, style);
+    } else {
+        put_dword(t, style);
+        put_dword(t, 0);
     }
-    void dword(DWORD d)
-    {
-        word(LOWORD(d));
-        word(HIWORD(d));
-    }
-    // The help id (of the extended form only), the extended style and the
-    // style, in the order of the form.
-    void styles(bool ex, DWORD style)
-    {
-        if (ex) {
-            dword(0);
-            dword(0);
-            dword(style);
-        } else {
-            dword(style);
-            dword(0);
-        }
-    }
-    void text(const char *s)
-    {
-        for (; *s; s++)
-            word((BYTE)*s);
-        word(0);
-    }
-};
+}
 
 // The header of a DLGTEMPLATE, or with `ex` of a DLGTEMPLATEEX, of 100 x 50
 // units, with the font of DS_SETFONT at `points`.
@@ -140,26 +124,21 @@ built header(bool ex, DWORD style, WORD count, WORD points = 8)
 {
     built t;
     if (ex) {
-        t.word(1);
-        t.word(0xFFFF);
+        put_word(t, 1);
+        put_word(t, 0xFFFF);
     }
-    t.styles(ex, style);
-    t.word(count);
-    t.word(0);
-    t.word(0);
-    t.word(100);
-    t.word(50);
-    t.word(0);
-    t.word(0);
-    t.text("Made");
+    put_styles(t, ex, style);
+    for (WORD w : {count, (WORD)0, (WORD)0, (WORD)100, (WORD)50, (WORD)0, (WORD)0})
+        put_word(t, w);
+    put_text(t, "Made");
     if (style & DS_SETFONT) {
-        t.word(points);
+        put_word(t, points);
         if (ex) {
-            t.word(FW_NORMAL);
-            t.b.push_back(0);
-            t.b.push_back(DEFAULT_CHARSET);
+            put_word(t, FW_NORMAL);
+            t.push_back(0);
+            t.push_back(DEFAULT_CHARSET);
         }
-        t.text("MS Shell Dlg");
+        put_text(t, "MS Shell Dlg");
     }
     return t;
 }
@@ -168,33 +147,30 @@ built header(bool ex, DWORD style, WORD count, WORD points = 8)
 // its creation data with its size word first (none when empty).
 void add_item(built &t, bool ex, DWORD style, WORD id, const char *cls, const std::vector<WORD> &data)
 {
-    while (t.b.size() % 4)
-        t.b.push_back(0);
-    t.styles(ex, style | WS_CHILD | WS_VISIBLE);
-    t.word(5);
-    t.word(5);
-    t.word(80);
-    t.word(30);
+    pad_to_dword(t);
+    put_styles(t, ex, style | WS_CHILD | WS_VISIBLE);
+    for (WORD w : {5, 5, 80, 30})
+        put_word(t, w);
     if (ex)
-        t.dword(id);
+        put_dword(t, id);
     else
-        t.word(id);
-    t.text(cls);
-    t.word(0);
+        put_word(t, id);
+    put_text(t, cls);
+    put_word(t, 0);
     for (WORD w : data)
-        t.word(w);
+        put_word(t, w);
     if (data.empty())
-        t.word(0);
+        put_word(t, 0);
 }
 
 // Runs a template from a heap block of its own size, or followed there by
 // `after`, so that nothing is read past its end unseen.
 INT_PTR run_built(const built &t, DLGPROC proc, bool wide = false, const std::vector<BYTE> &after = {})
 {
-    BYTE *p = (BYTE *)HeapAlloc(GetProcessHeap(), 0, t.b.size() + after.size());
-    memcpy(p, t.b.data(), t.b.size());
+    BYTE *p = (BYTE *)HeapAlloc(GetProcessHeap(), 0, t.size() + after.size());
+    memcpy(p, t.data(), t.size());
     if (!after.empty())
-        memcpy(p + t.b.size(), after.data(), after.size());
+        memcpy(p + t.size(), after.data(), after.size());
     INT_PTR r = wide ? DialogBoxIndirectParamW(self, (LPCDLGTEMPLATEW)p, owner, proc, 0)
                      : DialogBoxIndirectParamA(self, (LPCDLGTEMPLATEA)p, owner, proc, 0);
     HeapFree(GetProcessHeap(), 0, p);

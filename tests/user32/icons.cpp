@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_fields.h"
 #include "check.h"
 #include "../../platform/common/layer.h"
 
@@ -237,18 +238,6 @@ void test_bad_data()
     CHECK_MSG(LookupIconIdFromDirectoryEx(no_images, TRUE, 32, 32, 0) == 0, "a directory of no images");
     BYTE bad_type[6 + 14] = {0, 0, 3, 0, 1, 0};
     CHECK_MSG(LookupIconIdFromDirectoryEx(bad_type, TRUE, 32, 32, 0) == 0, "a directory of another type");
-}
-
-void put_word(std::vector<BYTE> &b, WORD w)
-{
-    b.push_back((BYTE)w);
-    b.push_back((BYTE)(w >> 8));
-}
-
-void put_dword(std::vector<BYTE> &b, DWORD d)
-{
-    put_word(b, (WORD)d);
-    put_word(b, (WORD)(d >> 16));
 }
 
 const COLORREF green = RGB(0, 255, 0);
