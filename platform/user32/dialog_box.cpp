@@ -85,7 +85,7 @@ struct reader {
 
 const WCHAR *const predefined_classes[] = {u"Button", u"Edit", u"Static", u"ListBox", u"ScrollBar", u"ComboBox"};
 
-bool parse_template(const void *data, size_t size, dialog_spec &spec)
+bool parse_template(const void *data, size_t size, dialog_layout &layout)
 {
     reader r{static_cast<const BYTE *>(data), size};
     bool ex = size >= 4 && r.base[0] == 1 && r.base[1] == 0 && r.base[2] == 0xFF && r.base[3] == 0xFF;
@@ -93,35 +93,35 @@ bool parse_template(const void *data, size_t size, dialog_spec &spec)
     if (ex) {
         r.pos = 4;
         r.dword(); // help id
-        spec.ex_style = r.dword();
-        spec.style = r.dword();
+        layout.ex_style = r.dword();
+        layout.style = r.dword();
     } else {
-        spec.style = r.dword();
-        spec.ex_style = r.dword();
+        layout.style = r.dword();
+        layout.ex_style = r.dword();
     }
     count = r.word();
-    spec.x = static_cast<short>(r.word());
-    spec.y = static_cast<short>(r.word());
-    spec.cx = static_cast<short>(r.word());
-    spec.cy = static_cast<short>(r.word());
-    spec.menu = r.name_field();
-    spec.cls = r.name_field();
-    spec.title = r.text();
-    if (spec.style & DS_SETFONT) {
-        spec.has_font = true;
-        spec.points = r.word();
+    layout.x = static_cast<short>(r.word());
+    layout.y = static_cast<short>(r.word());
+    layout.cx = static_cast<short>(r.word());
+    layout.cy = static_cast<short>(r.word());
+    layout.menu = r.name_field();
+    layout.cls = r.name_field();
+    layout.title = r.text();
+    if (layout.style & DS_SETFONT) {
+        layout.has_font = true;
+        layout.points = r.word();
         if (ex) {
-            spec.weight = r.word();
-            spec.italic = r.byte();
-            spec.charset = r.byte();
+            layout.weight = r.word();
+            layout.italic = r.byte();
+            layout.charset = r.byte();
         }
-        spec.face = r.text();
+        layout.face = r.text();
     }
     if (!r.ok)
         return false;
     for (WORD i = 0; i < count; i++) {
         r.align(4);
-        dialog_item_spec item;
+        dialog_item_layout item;
         if (ex) {
             r.dword(); // help id
             item.ex_style = r.dword();
@@ -154,7 +154,7 @@ bool parse_template(const void *data, size_t size, dialog_spec &spec)
             return false;
         if (!item.cls.is_text && (item.cls.ordinal < 0x80 || item.cls.ordinal > 0x85))
             return false;
-        spec.items.push_back(item);
+        layout.items.push_back(item);
     }
     return r.ok;
 }
@@ -221,14 +221,15 @@ size_t dialog_creation_data_size(const void *params)
     return params && params == handing.data ? handing.size : SIZE_MAX;
 }
 
-bool read_dialog_template(const void *data, size_t size, dialog_spec &spec)
+bool read_dialog_template(const void *data, size_t size, dialog_layout &layout)
 {
-    return data && parse_template(data, size, spec);
+    return data && parse_template(data, size, layout);
 }
 
-HWND create_dialog(HINSTANCE instance, const dialog_spec &spec, HWND owner, DLGPROC proc, LPARAM param, bool unicode)
+HWND create_dialog(HINSTANCE instance, const dialog_layout &layout, HWND owner, DLGPROC proc, LPARAM param,
+                   bool unicode)
 {
-    DWORD style = spec.style, ex_style = spec.ex_style;
+    DWORD style = layout.style, ex_style = layout.ex_style;
     if (style & DS_MODALFRAME)
         ex_style |= WS_EX_DLGMODALFRAME;
     if (style & DS_CONTROL) {
@@ -238,14 +239,14 @@ HWND create_dialog(HINSTANCE instance, const dialog_spec &spec, HWND owner, DLGP
     // The font and the units that follow from it.
     HFONT font = nullptr;
     int bx, by;
-    if (spec.has_font) {
+    if (layout.has_font) {
         LOGFONTW lf = {};
-        lf.lfHeight = -MulDiv(spec.points, 96, 72);
-        lf.lfWeight = spec.weight ? spec.weight : FW_NORMAL;
-        lf.lfItalic = spec.italic;
-        lf.lfCharSet = spec.charset;
-        for (size_t i = 0; i < spec.face.size() && i < LF_FACESIZE - 1; i++)
-            lf.lfFaceName[i] = spec.face[i];
+        lf.lfHeight = -MulDiv(layout.points, 96, 72);
+        lf.lfWeight = layout.weight ? layout.weight : FW_NORMAL;
+        lf.lfItalic = layout.italic;
+        lf.lfCharSet = layout.charset;
+        for (size_t i = 0; i < layout.face.size() && i < LF_FACESIZE - 1; i++)
+            lf.lfFaceName[i] = layout.face[i];
         font = CreateFontIndirectW(&lf);
         units_of_font(font, bx, by);
     } else {
@@ -253,10 +254,10 @@ HWND create_dialog(HINSTANCE instance, const dialog_spec &spec, HWND owner, DLGP
     }
 
     bool child = is_child_style(style);
-    RECT client = spec.pixels ? RECT{0, 0, spec.cx, spec.cy} : to_pixels(0, 0, spec.cx, spec.cy, bx, by);
+    RECT client = layout.pixels ? RECT{0, 0, layout.cx, layout.cy} : to_pixels(0, 0, layout.cx, layout.cy, bx, by);
     RECT frame = client;
     AdjustWindowRectEx(&frame, style, FALSE, ex_style);
-    POINT at = spec.pixels ? POINT{spec.x, spec.y} : POINT{MulDiv(spec.x, bx, 4), MulDiv(spec.y, by, 8)};
+    POINT at = layout.pixels ? POINT{layout.x, layout.y} : POINT{MulDiv(layout.x, bx, 4), MulDiv(layout.y, by, 8)};
     RECT r = {at.x + frame.left, at.y + frame.top, at.x + frame.right, at.y + frame.bottom};
     if (!child) {
         RECT area;
@@ -278,17 +279,18 @@ HWND create_dialog(HINSTANCE instance, const dialog_spec &spec, HWND owner, DLGP
         keep_on_screen(r);
     }
 
-    const WCHAR *cls = spec.cls.is_text ? spec.cls.text.c_str()
-                       : spec.cls.ordinal ? reinterpret_cast<const WCHAR *>(static_cast<ULONG_PTR>(spec.cls.ordinal))
+    ULONG_PTR cls_ordinal = layout.cls.ordinal;
+    const WCHAR *cls = layout.cls.is_text ? layout.cls.text.c_str()
+                       : cls_ordinal      ? reinterpret_cast<const WCHAR *>(cls_ordinal)
                                           : u"#32770";
     HWND dialog;
     if (unicode) {
-        dialog = CreateWindowExW(ex_style, cls, spec.title.c_str(), style & ~WS_VISIBLE, r.left, r.top,
+        dialog = CreateWindowExW(ex_style, cls, layout.title.c_str(), style & ~WS_VISIBLE, r.left, r.top,
                                  r.right - r.left, r.bottom - r.top, owner, nullptr, instance, nullptr);
     } else {
-        std::string title = narrow(spec.title.c_str()), name = spec.cls.is_text ? narrow(cls) : std::string();
-        const char *cls_a = spec.cls.is_text ? name.c_str()
-                            : spec.cls.ordinal ? reinterpret_cast<const char *>(static_cast<ULONG_PTR>(spec.cls.ordinal))
+        std::string title = narrow(layout.title.c_str()), name = layout.cls.is_text ? narrow(cls) : std::string();
+        const char *cls_a = layout.cls.is_text ? name.c_str()
+                            : cls_ordinal      ? reinterpret_cast<const char *>(cls_ordinal)
                                                : "#32770";
         dialog = CreateWindowExA(ex_style, cls_a, title.c_str(), style & ~WS_VISIBLE, r.left, r.top,
                                  r.right - r.left, r.bottom - r.top, owner, nullptr, instance, nullptr);
@@ -314,8 +316,8 @@ HWND create_dialog(HINSTANCE instance, const dialog_spec &spec, HWND owner, DLGP
     if (font)
         send_message(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0, unicode);
 
-    for (const dialog_item_spec &item : spec.items) {
-        RECT c = spec.pixels ? RECT{item.x, item.y, item.x + item.cx, item.y + item.cy}
+    for (const dialog_item_layout &item : layout.items) {
+        RECT c = layout.pixels ? RECT{item.x, item.y, item.x + item.cx, item.y + item.cy}
                              : to_pixels(item.x, item.y, item.cx, item.cy, bx, by);
         const WCHAR *item_cls = item.cls.is_text ? item.cls.text.c_str() : predefined_classes[item.cls.ordinal - 0x80];
         WCHAR ordinal_title[3] = {0xFFFF, item.title.ordinal, 0};
@@ -351,7 +353,7 @@ HWND create_dialog(HINSTANCE instance, const dialog_spec &spec, HWND owner, DLGP
         if (d)
             d->saved_focus = first;
     }
-    if (IsWindow(dialog) && (spec.style & WS_VISIBLE))
+    if (IsWindow(dialog) && (layout.style & WS_VISIBLE))
         ShowWindow(dialog, SW_SHOWNORMAL);
     return IsWindow(dialog) ? dialog : nullptr;
 }
@@ -442,14 +444,14 @@ INT_PTR dialog_box(HINSTANCE instance, const void *data, size_t size, HWND owner
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    dialog_spec spec;
-    if (!read_dialog_template(data, size, spec)) {
+    dialog_layout layout;
+    if (!read_dialog_template(data, size, layout)) {
         SetLastError(ERROR_INVALID_DATA);
         return -1;
     }
     // A top-level dialog is owned by the owner's top-level window.
-    HWND root = owner && !is_child_style(spec.style) ? GetAncestor(owner, GA_ROOT) : owner;
-    HWND dialog = create_dialog(instance, spec, root, proc, param, unicode);
+    HWND root = owner && !is_child_style(layout.style) ? GetAncestor(owner, GA_ROOT) : owner;
+    HWND dialog = create_dialog(instance, layout, root, proc, param, unicode);
     if (!dialog)
         return -1;
     return run_modal(dialog, root, unicode);

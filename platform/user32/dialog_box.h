@@ -15,7 +15,7 @@ struct dialog_name {
     wstring16 text;
 };
 
-struct dialog_item_spec {
+struct dialog_item_layout {
     DWORD style = 0, ex_style = 0;
     int x = 0, y = 0, cx = 0, cy = 0;
     DWORD id = 0;
@@ -28,7 +28,7 @@ struct dialog_item_spec {
     size_t data_size = 0;
 };
 
-struct dialog_spec {
+struct dialog_layout {
     DWORD style = 0, ex_style = 0;
     int x = 0, y = 0, cx = 0, cy = 0;
     bool pixels = false; // places and sizes in pixels, not dialog units
@@ -38,15 +38,16 @@ struct dialog_spec {
     WORD points = 0, weight = 0;
     BYTE italic = 0, charset = 0;
     wstring16 face;
-    std::vector<dialog_item_spec> items;
+    std::vector<dialog_item_layout> items;
 };
 
 // Reads a DLGTEMPLATE or DLGTEMPLATEEX of `size` bytes; false when it is
 // damaged or ends before its last item.
-bool read_dialog_template(const void *data, size_t size, dialog_spec &spec);
+bool read_dialog_template(const void *data, size_t size, dialog_layout &layout);
 // Makes the dialog and its controls and sends WM_INITDIALOG; the dialog
 // is shown when its style says so.  Null when a part of it cannot be made.
-HWND create_dialog(HINSTANCE instance, const dialog_spec &spec, HWND owner, DLGPROC proc, LPARAM param, bool unicode);
+HWND create_dialog(HINSTANCE instance, const dialog_layout &layout, HWND owner, DLGPROC proc, LPARAM param,
+                   bool unicode);
 // The size of the creation data that the dialog manager is handing to a
 // control being made on this thread, when `params` is that data; SIZE_MAX
 // for a creation parameter of the caller's own.  A class that reads a

@@ -115,10 +115,10 @@ INT_PTR CALLBACK box_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 
 int show_box(HWND owner, const wstring16 &text, const wstring16 &caption, UINT type, box_state &b, bool unicode)
 {
-    dialog_spec spec;
-    spec.pixels = true;
-    spec.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER | (escape_answer(b) ? WS_SYSMENU : 0);
-    spec.title = caption;
+    dialog_layout layout;
+    layout.pixels = true;
+    layout.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER | (escape_answer(b) ? WS_SYSMENU : 0);
+    layout.title = caption;
 
     // The text's size, broken into lines no wider than the limit.
     HDC dc = CreateCompatibleDC(nullptr);
@@ -134,10 +134,10 @@ int show_box(HWND owner, const wstring16 &text, const wstring16 &caption, UINT t
     if (width < row + 2 * margin)
         width = row + 2 * margin;
     int buttons_y = top + body + margin;
-    spec.cx = width;
-    spec.cy = buttons_y + button_cy + margin;
+    layout.cx = width;
+    layout.cy = buttons_y + button_cy + margin;
 
-    dialog_item_spec label;
+    dialog_item_layout label;
     label.style = WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
     label.x = text_x;
     label.y = top;
@@ -147,10 +147,10 @@ int show_box(HWND owner, const wstring16 &text, const wstring16 &caption, UINT t
     label.cls.ordinal = 0x82;
     label.title.is_text = true;
     label.title.text = text;
-    spec.items.push_back(label);
+    layout.items.push_back(label);
     int x = (width - row) / 2;
     for (int i = 0; i < n; i++) {
-        dialog_item_spec button;
+        dialog_item_layout button;
         button.style = WS_VISIBLE | WS_TABSTOP | (i == b.def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | (i ? 0 : WS_GROUP);
         button.x = x + i * (button_cx + button_gap);
         button.y = buttons_y;
@@ -162,10 +162,10 @@ int show_box(HWND owner, const wstring16 &text, const wstring16 &caption, UINT t
         for (const box_button &bt : button_texts)
             if (bt.id == b.buttons[static_cast<size_t>(i)])
                 button.title.text = bt.text;
-        spec.items.push_back(button);
+        layout.items.push_back(button);
     }
     HWND root = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
-    HWND dialog = create_dialog(nullptr, spec, root, box_proc, reinterpret_cast<LPARAM>(&b), unicode);
+    HWND dialog = create_dialog(nullptr, layout, root, box_proc, reinterpret_cast<LPARAM>(&b), unicode);
     if (!dialog)
         return 0;
     return static_cast<int>(run_modal(dialog, root, unicode));

@@ -53,10 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     memcpy(block, bytes.data(), bytes.size());
     made.clear();
     HHOOK hook = SetWindowsHookExA(WH_CBT, note_creations, nullptr, GetCurrentThreadId());
-    dialog_spec spec;
-    if (read_dialog_template(block, bytes.size(), spec)) {
+    dialog_layout layout;
+    if (read_dialog_template(block, bytes.size(), layout)) {
         initialised = false;
-        HWND dialog = create_dialog(GetModuleHandleA(nullptr), spec, nullptr, end_at_once, 0, wide);
+        HWND dialog = create_dialog(GetModuleHandleA(nullptr), layout, nullptr, end_at_once, 0, wide);
         // A dialog of a class of its own never calls the procedure.
         if (dialog && !initialised)
             EndDialog(dialog, 1);
