@@ -326,7 +326,13 @@ extern "C" int WSAAPI select(int nfds, fd_set *readfds, fd_set *writefds, fd_set
     if (!started())
         return SOCKET_ERROR;
     fd_set *sets[3] = {readfds, writefds, exceptfds};
-    std::vector<host::readiness> waited;
+    std::vector<host::readiness> waited; // one entry a socket, whichever sets name it
+    auto entry_of = [&waited](int fd) {
+        size_t at = 0;
+        while (at < waited.size() && waited[at].fd != fd)
+            at++;
+        return at;
+    };
     for (int which = 0; which < 3; which++) {
         if (!sets[which])
             continue;
@@ -336,9 +342,7 @@ extern "C" int WSAAPI select(int nfds, fd_set *readfds, fd_set *writefds, fd_set
             int fd = descriptor(sets[which]->fd_array[i]);
             if (fd < 0)
                 return SOCKET_ERROR;
-            size_t at = 0;
-            while (at < waited.size() && waited[at].fd != fd)
-                at++;
+            size_t at = entry_of(fd);
             if (at == waited.size())
                 waited.push_back(host::readiness{fd, false, false, false, false, false, false, false});
             host::readiness &r = waited[at];
@@ -374,9 +378,7 @@ extern "C" int WSAAPI select(int nfds, fd_set *readfds, fd_set *writefds, fd_set
         u_int kept = 0;
         for (u_int i = 0; i < set->fd_count; i++) {
             int fd = static_cast<int>(set->fd_array[i]);
-            const host::readiness *r = &waited[0];
-            while (r->fd != fd)
-                r++;
+            const host::readiness *r = &waited[entry_of(fd)];
             bool ready;
             if (is_connecting(fd) && which != 0) {
                 ready = which == 1 ? r->writable && !r->failed : r->failed || r->urgent;
