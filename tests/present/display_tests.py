@@ -236,12 +236,15 @@ def test_shell_dialog(display):
         click(display, cx + 250, cy + 240)
         warning = find_window(display, "Warning")
         if check(warning is not None, "Stop shows a warning"):
-            pixels = screenshot(display, "warning")
             wx, wy, ww, wh = geometry(display, warning)
             # The icon: 32 x 32 at 12, 12 of the client area, inside a
-            # dialog frame (3) and a caption (19).
+            # dialog frame (3) and a caption (19).  The box is shown before
+            # its thread paints it: look until the icon is drawn.
             icon = (wx + 15, wy + 34, wx + 47, wy + 66)
-            check(share(pixels, icon, lambda p: p[0] > 200 and p[1] > 150 and p[2] < 60) > 0.1, "the warning's icon")
+            yellow = lambda p: p[0] > 200 and p[1] > 150 and p[2] < 60
+            shot = []
+            wait_for(lambda: shot.append(screenshot(display, "warning")) or share(shot[-1], icon, yellow) > 0.1, 20)
+            check(share(shot[-1], icon, yellow) > 0.1, "the warning's icon")
             xdotool(display, "key", "Return")
             check(gone(display, "Warning"), "Enter answers the warning")
         check(shell.poll() is None, "the run goes on after Stop")
@@ -276,8 +279,11 @@ def test_shell_dialog(display):
 
 def test_voletest(display):
     tmp = tempfile.mkdtemp(prefix="display_voletest_")
+    # What the shell writes to standard error is shown when a check fails.
+    errors = tempfile.TemporaryFile()
+    failed_before = failures
     shell = subprocess.Popen([os.path.join(BIN, "voletest")], env=environment(display, TMP=tmp + "/"),
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                             stdout=subprocess.DEVNULL, stderr=errors)
     try:
         check(find_window(display, "Vole Test Shell", 30) is not None, "voletest: the dialog appears")
         question = find_window(display, "Question", 280)
@@ -301,6 +307,12 @@ def test_voletest(display):
             shell.kill()
             shell.wait()
         shutil.rmtree(tmp, ignore_errors=True)
+        if failures > failed_before:
+            errors.seek(0)
+            text = errors.read()
+            print("voletest's standard error (%d bytes, the last 4000):" % len(text), file=sys.stderr)
+            print(text[-4000:].decode("latin-1"), file=sys.stderr)
+        errors.close()
 
 
 def main():
